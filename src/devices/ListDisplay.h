@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "devices/DisplayHook.h"
+
+namespace platform {
+class Catalog;
+}
+
+// The list's display procedure: the two column texts of an entry, or of the
+// title row when there is no entry. The title texts are the catalog's own,
+// looked up on every call; an entry is split in the one display buffer.
+// Returns 1, as the list expects of it.
+long ListDisplay(const platform::Catalog* catalog, DisplayBuffer& displayBuffer,
+                 std::array<std::string_view, 2>& columns, const std::string_view* entry);

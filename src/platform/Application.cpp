@@ -1,0 +1,241 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <iostream>
+
+#include "platform/DiskObject.h"
+#include "platform/MenuStrip.h"
+#include "platform/ScriptPort.h"
+#include "platform/Toolkit.h"
+#include "platform/ToolkitWindows.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+namespace {
+
+QIcon ProgramIcon(const DiskObject* diskObject) {
+    if (diskObject != nullptr) {
+        return QIcon(QPixmap::fromImage(diskObject->image()));
+    }
+    return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+}
+
+// Nobody can answer a question on a platform without a screen.
+bool SomeoneCanAnswer() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+Application::Application(QObject* object, ApplicationAttributes attributes)
+    : Object(object), attributes_(std::move(attributes)) {}
+
+Application* Application::Create(Toolkit&, ApplicationAttributes attributes) {
+    const bool complete =
+        attributes.menuStrip != nullptr &&
+        std::find(attributes.windows.begin(), attributes.windows.end(), nullptr) ==
+            attributes.windows.end();
+    if (!complete) {
+        for (Window* window : attributes.windows) {
+            if (window != nullptr) {
+                delete window->widget();
+            }
+        }
+        if (attributes.menuStrip != nullptr) {
+            delete attributes.menuStrip->widget();
+        }
+        return nullptr;
+    }
+    auto* object = new QObject;
+    object->setObjectName(QStringLiteral("App"));
+    auto* app = new Application(object, std::move(attributes));
+    QApplication::setApplicationDisplayName(QString::fromStdString(app->attributes_.title));
+    QApplication::setApplicationVersion(QString::fromStdString(app->versionNumber()));
+    QApplication::setWindowIcon(ProgramIcon(app->attributes_.diskObject));
+    app->applySavedLook();
+
+    // The menus go to the first window that offers them.
+    auto* bar = static_cast<QMenuBar*>(app->attributes_.menuStrip->widget());
+    bool barPlaced = false;
+    for (Window* window : app->attributes_.windows) {
+        window->attach(app);
+        if (!barPlaced && !window->attributes().noMenus) {
+            window->widget()->layout()->setMenuBar(bar);
+            bar->setParent(window->widget());
+            barPlaced = true;
+        }
+    }
+    if (!barPlaced) {
+        bar->setParent(nullptr);
+        bar->deleteLater();
+    }
+
+    ScriptPortCommands commands;
+    commands.quit = [app] { app->returnId(kReturnIdQuit); };
+    commands.hide = [app] { app->setIconified(true); };
+    commands.show = [app] { app->setIconified(false); };
+    commands.info = [app] {
+        const ApplicationAttributes& a = app->attributes_;
+        return ApplicationInfo{a.title, a.author, a.copyright, a.description, a.version, a.base};
+    };
+    app->scriptPort_ = ScriptPort::Open(app->attributes_.base, std::move(commands));
+    return app;
+}
+
+Application::~Application() {
+    scriptPort_.reset();
+    // Windows remember where they were, then go with everything in them.
+    for (Window* window : attributes_.windows) {
+        window->setOpen(false);
+    }
+    for (Window* window : attributes_.windows) {
+        delete window->widget();
+    }
+    delete aboutToolkit_;
+    delete configWindow_;
+    delete trayIcon_;
+}
+
+void Application::Dispose(Application* application) {
+    if (application != nullptr) {
+        delete application->qobject();
+    }
+}
+
+void Application::applySavedLook() { ApplySavedLook(attributes_.base); }
+
+std::string Application::versionNumber() const {
+    // "$VER: Dorvale 0.4 (25.03.22)" gives "0.4".
+    const std::string& text = attributes_.version;
+    const std::size_t afterName = text.find(' ', text.find(' ') + 1);
+    if (afterName == std::string::npos) {
+        return text;
+    }
+    const std::size_t end = text.find(' ', afterName + 1);
+    return text.substr(afterName + 1, end == std::string::npos ? std::string::npos : end - afterName - 1);
+}
+
+long Application::newInput(std::uint32_t& signalMask) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    signalMask = 1;
+    const long id = pendingId_;
+    pendingId_ = 0;
+    return id;
+}
+
+void Application::wait(std::uint32_t) {
+    if (pendingId_ == 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void Application::returnId(long id) { pendingId_ = id; }
+
+long Application::callHook(const Hook& hook, long actionCode) {
+    return hook.procedure ? hook.procedure(actionCode) : 0;
+}
+
+void Application::setIconified(bool iconified) {
+    if (iconified == iconified_) {
+        return;
+    }
+    iconified_ = iconified;
+    Window* main = attributes_.windows.empty() ? nullptr : attributes_.windows.front();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Without a tray the main window stands for the application.
+        if (main != nullptr) {
+            if (iconified) {
+                main->widget()->showMinimized();
+            } else {
+                main->widget()->showNormal();
+                main->widget()->activateWindow();
+            }
+        }
+        return;
+    }
+    if (iconified) {
+        hiddenWindows_.clear();
+        for (Window* window : attributes_.windows) {
+            if (window->isOpen()) {
+                hiddenWindows_.push_back(window);
+                window->widget()->hide();
+            }
+        }
+        if (trayIcon_ == nullptr) {
+            auto* tray = new QSystemTrayIcon(ProgramIcon(attributes_.diskObject));
+            tray->setToolTip(QString::fromStdString(attributes_.title));
+            QObject::connect(tray, &QSystemTrayIcon::activated, tray,
+                             [this] { setIconified(false); });
+            trayIcon_ = tray;
+        }
+        static_cast<QSystemTrayIcon*>(trayIcon_)->show();
+    } else {
+        static_cast<QSystemTrayIcon*>(trayIcon_)->hide();
+        for (Window* window : hiddenWindows_) {
+            window->widget()->show();
+        }
+        hiddenWindows_.clear();
+    }
+}
+
+void Application::windowRestored(Window* window) {
+    // Restored from the task bar: the application is shown again.
+    if (iconified_ && !QSystemTrayIcon::isSystemTrayAvailable() && !attributes_.windows.empty() &&
+        window == attributes_.windows.front()) {
+        iconified_ = false;
+    }
+}
+
+void Application::aboutToolkit() {
+    if (aboutToolkit_ == nullptr) {
+        aboutToolkit_ = CreateAboutToolkitWindow();
+    }
+    aboutToolkit_->show();
+    aboutToolkit_->raise();
+}
+
+void Application::openConfigWindow() {
+    if (configWindow_ == nullptr) {
+        configWindow_ = CreateSettingsWindow(attributes_.base);
+    }
+    configWindow_->show();
+    configWindow_->raise();
+}
+
+std::size_t Application::request(const std::string& title, const std::string& text,
+                                 const std::vector<std::string>& answers,
+                                 std::size_t answerWhenNoOneCanAnswer) {
+    if (attributes_.requester != nullptr) {
+        return attributes_.requester->ask(title, text, answers, answerWhenNoOneCanAnswer);
+    }
+    if (!SomeoneCanAnswer()) {
+        // Say what happened where it can still be read, and go on.
+        std::cerr << title << ": " << text << '\n';
+        return answerWhenNoOneCanAnswer;
+    }
+    QMessageBox box;
+    box.setObjectName(QStringLiteral("Requester"));
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setText(QString::fromStdString(text));
+    box.setIcon(QMessageBox::Warning);
+    std::vector<QPushButton*> buttons;
+    for (const std::string& answer : answers) {
+        QPushButton* button = box.addButton(QString::fromStdString(answer), QMessageBox::AcceptRole);
+        buttons.push_back(button);
+    }
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? answerWhenNoOneCanAnswer : std::size_t(chosen - buttons.begin());
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/Execute.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+bool IsExecutableFile(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::filesystem::path FindCommand(const std::string& name, const CommandSearch& search) {
+    if (name.empty() || name.find('/') != std::string::npos) {
+        return {};
+    }
+    std::string_view rest = search.path;
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        // An empty entry of PATH would mean the working directory; the
+        // program never runs commands from there.
+        if (!dir.empty()) {
+            const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+            if (IsExecutableFile(candidate)) {
+                return candidate;
+            }
+        }
+        if (colon == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(colon + 1);
+    }
+    if (!search.programDir.empty()) {
+        const std::filesystem::path beside = search.programDir / name;
+        if (IsExecutableFile(beside)) {
+            return beside;
+        }
+    }
+    return {};
+}
+
+int Execute(const std::vector<std::string>& arguments, const CommandSearch& search) {
+    if (arguments.empty()) {
+        return -1;
+    }
+    const std::filesystem::path command = FindCommand(arguments.front(), search);
+    if (command.empty()) {
+        return -1;
+    }
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// A hook record: one procedure, bound once before any object is made, that
+// the toolkit calls with an action code.
+struct Hook {
+    std::function<long(long actionCode)> procedure;
+};
+
+}  // namespace platform

@@ -1,0 +1,246 @@
+#include "platform/ListView.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTreeView>
+
+#include "platform/EntryStore.h"
+#include "platform/TextEscapes.h"
+
+namespace platform {
+
+namespace {
+constexpr const char* kRowMimeType = "application/x-dorvale-list-row";
+}
+
+// The model owns the entry texts and asks the display procedure for the
+// columns of each row as the view draws it.
+class ListView::Model : public QAbstractTableModel {
+public:
+    explicit Model(DisplayProcedure display) : display_(std::move(display)) {}
+
+    EntryStore store;
+    bool quiet = false;
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(store.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::FontRole)) {
+            return {};
+        }
+        const ShownText& shown = rowText(index.row(), index.column());
+        return role == Qt::DisplayRole ? QVariant(shown.text) : boldFont(shown.bold);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section > 1 ||
+            (role != Qt::DisplayRole && role != Qt::FontRole)) {
+            return {};
+        }
+        // The titles are asked for anew each time: they come from the catalog.
+        std::array<std::string_view, 2> columns;
+        display_(columns, nullptr);
+        const ShownText shown = ShownTextOf(columns[std::size_t(section)]);
+        return role == Qt::DisplayRole ? QVariant(shown.text) : boldFont(shown.bold);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) {
+            return Qt::ItemIsDropEnabled;
+        }
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    }
+
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override { return {QString::fromLatin1(kRowMimeType)}; }
+
+    QMimeData* mimeData(const QModelIndexList& indexes) const override {
+        if (indexes.isEmpty()) {
+            return nullptr;
+        }
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(kRowMimeType), QByteArray::number(indexes.first().row()));
+        return mime;
+    }
+
+    bool dropMimeData(const QMimeData* mime, Qt::DropAction action, int row, int,
+                      const QModelIndex& parent) override {
+        if (action != Qt::MoveAction || !mime->hasFormat(QString::fromLatin1(kRowMimeType))) {
+            return false;
+        }
+        bool ok = false;
+        const int from = mime->data(QString::fromLatin1(kRowMimeType)).toInt(&ok);
+        if (!ok || from < 0 || from >= rowCount({})) {
+            return false;
+        }
+        // A drop on an entry lands before it; a drop below the last row, last.
+        int to = row >= 0 ? row : (parent.isValid() ? parent.row() : rowCount({}));
+        moveRows({}, from, 1, {}, to);
+        // The move is done; telling the view so would make it remove a row.
+        return false;
+    }
+
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                  const QModelIndex& destinationParent, int destinationChild) override {
+        if (count != 1 || sourceRow < 0 || sourceRow >= rowCount({}) || destinationChild < 0 ||
+            destinationChild > rowCount({}) || destinationChild == sourceRow ||
+            destinationChild == sourceRow + 1) {
+            return false;
+        }
+        if (!beginMoveRows(sourceParent, sourceRow, sourceRow, destinationParent, destinationChild)) {
+            return false;
+        }
+        const int to = destinationChild > sourceRow ? destinationChild - 1 : destinationChild;
+        store.move(std::size_t(sourceRow), std::size_t(to));
+        forgetRow();
+        endMoveRows();
+        return true;
+    }
+
+    void insertAt(std::size_t position, std::string_view text) {
+        if (quiet) {
+            store.insert(position, text);
+            return;
+        }
+        beginInsertRows({}, int(position), int(position));
+        store.insert(position, text);
+        forgetRow();
+        endInsertRows();
+    }
+
+    void removeAt(std::size_t position) {
+        beginRemoveRows({}, int(position), int(position));
+        store.remove(position);
+        forgetRow();
+        endRemoveRows();
+    }
+
+    void setQuiet(bool on) {
+        if (on == quiet) {
+            return;
+        }
+        if (on) {
+            beginResetModel();
+        } else {
+            forgetRow();
+            endResetModel();
+        }
+        quiet = on;
+    }
+
+private:
+    static QVariant boldFont(bool bold) {
+        if (!bold) {
+            return {};
+        }
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+
+    // The view asks for every column and role of a row in a row; the display
+    // procedure is called once per row drawn.
+    const ShownText& rowText(int row, int column) const {
+        if (row != cachedRow_) {
+            std::array<std::string_view, 2> columns;
+            const std::string_view entry = store.at(std::size_t(row));
+            display_(columns, &entry);
+            cached_[0] = ShownTextOf(columns[0]);
+            cached_[1] = ShownTextOf(columns[1]);
+            cachedRow_ = row;
+        }
+        return cached_[std::size_t(column)];
+    }
+    void forgetRow() { cachedRow_ = -1; }
+
+    DisplayProcedure display_;
+    mutable int cachedRow_ = -1;
+    mutable std::array<ShownText, 2> cached_;
+};
+
+ListView::ListView(QObject* view, Model* model) : Object(view), model_(model) {}
+
+ListView* ListView::Create(const ListViewAttributes& attributes) {
+    auto* view = new QTreeView;
+    view->setObjectName(QString::fromStdString(attributes.objectName));
+    auto* model = new Model(attributes.display);
+    model->setParent(view);
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);  // keeps a list of a million entries fast
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->header()->setStretchLastSection(true);
+    view->header()->setSectionsMovable(false);
+    view->header()->setDefaultSectionSize(200);
+    // Each column is followed by a vertical bar.
+    view->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); }"));
+    if (attributes.dragSortable) {
+        view->setDragEnabled(true);
+        view->setAcceptDrops(true);
+        view->setDragDropMode(QAbstractItemView::InternalMove);
+        view->setDefaultDropAction(Qt::MoveAction);
+        view->setDropIndicatorShown(attributes.showDropMarks);
+    }
+    return new ListView(view, model);
+}
+
+void ListView::insert(std::string_view text, long position) {
+    const long count = entries();
+    const long at = (position == kInsertBottom || position > count || position < 0) ? count : position;
+    model_->insertAt(std::size_t(at), text);
+}
+
+void ListView::remove(long position) {
+    const long at = position == kRemoveActive ? active() : position;
+    if (at >= 0 && at < entries()) {
+        model_->removeAt(std::size_t(at));
+    }
+}
+
+std::string_view ListView::entry(long position) const {
+    if (position < 0 || position >= entries()) {
+        return {};
+    }
+    return model_->store.at(std::size_t(position));
+}
+
+long ListView::entries() const { return long(model_->store.size()); }
+
+long ListView::active() const {
+    auto* view = static_cast<QTreeView*>(widget());
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.isEmpty() ? kActiveOff : rows.first().row();
+}
+
+void ListView::setActive(long position) {
+    auto* view = static_cast<QTreeView*>(widget());
+    if (position < 0 || position >= entries()) {
+        view->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = model_->index(int(position), 0);
+    view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ListView::setQuiet(bool quiet) { model_->setQuiet(quiet); }
+
+void ListView::onDoubleClick(std::function<void()> notify) {
+    auto* view = static_cast<QTreeView*>(widget());
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view,
+                     [notify = std::move(notify)](const QModelIndex& index) {
+                         if (index.isValid()) {
+                             notify();
+                         }
+                     });
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Object.h"
+
+namespace platform {
+
+// Fills the texts of one row's columns: an entry's, or the title row's when
+// the entry is null. The texts must stay valid until the next call.
+using DisplayProcedure =
+    std::function<void(std::array<std::string_view, 2>& columns, const std::string_view* entry)>;
+
+struct ListViewAttributes {
+    std::string objectName;
+    DisplayProcedure display;
+    bool dragSortable = true;
+    bool showDropMarks = true;
+};
+
+// A scrolling two-column list of texts with a title row, single selection and
+// re-ordering by dragging. The list keeps its own copy of every entry.
+class ListView : public Object {
+public:
+    static constexpr long kInsertTop = 0;
+    static constexpr long kInsertBottom = -3;
+    static constexpr long kRemoveActive = -1;
+    static constexpr long kActiveOff = -1;
+
+    static ListView* Create(const ListViewAttributes& attributes);
+
+    // A copy of `text` becomes the entry at `position` (or the last one).
+    void insert(std::string_view text, long position);
+    void remove(long position);
+    // The list's own text of an entry; empty for a position outside the list.
+    std::string_view entry(long position) const;
+    long entries() const;
+
+    long active() const;
+    void setActive(long position);
+
+    // While quiet, insertions are not shown one by one: the list is shown
+    // again when it leaves the quiet state. For loading many entries.
+    void setQuiet(bool quiet);
+
+    // A double-click on an entry; the entry is selected by then.
+    void onDoubleClick(std::function<void()> notify);
+
+private:
+    class Model;
+    ListView(QObject* view, Model* model);
+    Model* model_;
+};
+
+}  // namespace platform

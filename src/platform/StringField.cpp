@@ -1,0 +1,137 @@
+#include "platform/StringField.h"
+
+#include <QLineEdit>
+#include <QTimer>
+#include <QValidator>
+
+
+namespace platform {
+
+namespace {
+
+qsizetype CodePoints(QStringView text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The first `count` code points of a text, never splitting a surrogate pair.
+QString FirstCodePoints(QStringView text, qsizetype count) {
+    qsizetype end = 0;
+    for (qsizetype seen = 0; end < text.size() && seen < count; ++seen) {
+        end += (text[end].isHighSurrogate() && end + 1 < text.size() &&
+                text[end + 1].isLowSurrogate())
+                   ? 2
+                   : 1;
+    }
+    return text.first(end).toString();
+}
+
+}  // namespace
+
+// Works out what an edit inserted by comparing the text before and after it,
+// then holds the inserted part to the field's rules. Typing, pasting,
+// dropping and input methods all pass through here.
+class FieldValidator : public QValidator {
+public:
+    FieldValidator(QLineEdit* edit, StringField* field) : QValidator(edit), edit_(edit), field_(field) {}
+
+    bool bypass = false;  // set while the program itself sets the text
+
+    State validate(QString& input, int& position) const override {
+        if (bypass) {
+            return Acceptable;
+        }
+        const QString before = edit_->text();
+        qsizetype prefix = 0;
+        const qsizetype shorter = std::min(before.size(), input.size());
+        while (prefix < shorter && before[prefix] == input[prefix]) {
+            ++prefix;
+        }
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix &&
+               before[before.size() - 1 - suffix] == input[input.size() - 1 - suffix]) {
+            ++suffix;
+        }
+        // Never split a surrogate pair at the edges of the inserted part.
+        if (prefix > 0 && input[prefix - 1].isHighSurrogate()) {
+            --prefix;
+        }
+        if (suffix > 0 && input[input.size() - suffix].isLowSurrogate()) {
+            --suffix;
+        }
+        const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+        if (inserted.isEmpty()) {
+            return Acceptable;
+        }
+        if (field_->claims_ && CodePoints(inserted) > 1 && field_->claims_(inserted.toStdString())) {
+            QTimer::singleShot(0, edit_, [field = field_, text = inserted.toStdString()] {
+                field->take_(text);
+            });
+            return Invalid;
+        }
+        QString kept;
+        for (const QChar c : inserted) {
+            if (c.unicode() >= 0x80 || field_->reject_.find(char(c.unicode())) == std::string::npos) {
+                kept += c;
+            }
+        }
+        const qsizetype room = qsizetype(field_->maxLength_) -
+                               CodePoints(QStringView(input).first(prefix)) -
+                               CodePoints(QStringView(input).last(suffix));
+        kept = FirstCodePoints(kept, std::max<qsizetype>(room, 0));
+        if (kept.isEmpty() && before.size() == prefix + suffix) {
+            return Invalid;  // nothing of the edit is left: refuse it silently
+        }
+        input = input.left(prefix) + kept + input.right(suffix);
+        position = int(prefix + kept.size());
+        return Acceptable;
+    }
+
+private:
+    QLineEdit* edit_;
+    StringField* field_;
+};
+
+StringField::StringField(QObject* edit, const StringFieldAttributes& attributes)
+    : Object(edit), maxLength_(attributes.maxLength), reject_(attributes.reject) {}
+
+StringField* StringField::Create(const StringFieldAttributes& attributes) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromStdString(attributes.objectName));
+    auto* field = new StringField(edit, attributes);
+    field->validator_ = new FieldValidator(edit, field);
+    edit->setValidator(field->validator_);
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [field](const QString& text) { field->contents_ = text.toStdString(); });
+    return field;
+}
+
+void StringField::setContents(std::string_view text) {
+    auto* edit = static_cast<QLineEdit*>(widget());
+    const QString whole = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const bool fits = CodePoints(whole) <= qsizetype(maxLength_);
+    const QString shown = fits ? whole : FirstCodePoints(whole, qsizetype(maxLength_));
+    // The program's own texts skip the typing rules but not the limit.
+    validator_->bypass = true;
+    edit->setText(shown);
+    validator_->bypass = false;
+    // The bytes stay exactly as given unless the limit cut them.
+    contents_ = fits ? std::string(text) : shown.toStdString();
+}
+
+void StringField::onAcknowledge(std::function<void()> notify) {
+    auto* edit = static_cast<QLineEdit*>(widget());
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [notify = std::move(notify)] { notify(); });
+}
+
+void StringField::setInsertClaim(InsertClaim claims, InsertTaker take) {
+    claims_ = std::move(claims);
+    take_ = std::move(take);
+}
+
+}  // namespace platform

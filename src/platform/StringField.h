@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Object.h"
+
+namespace platform {
+
+class FieldValidator;
+
+struct StringFieldAttributes {
+    // Characters the field holds at most. The toolkit's default buffer of
+    // 80 bytes with its terminating zero leaves 79.
+    std::size_t maxLength = 79;
+    // Characters the user cannot type or paste into the field.
+    std::string reject;
+    std::string objectName;
+};
+
+// A single-line text field. Typed and pasted text is held to the same rules:
+// refused characters are dropped, and what would pass the limit is ignored.
+class StringField : public Object {
+public:
+    static StringField* Create(const StringFieldAttributes& attributes);
+
+    // The text as bytes. Bytes that are not UTF-8 are shown as U+FFFD and
+    // stay as they were until the user edits the text.
+    const std::string& contents() const { return contents_; }
+    // Sets the text; a longer text keeps what the limit allows.
+    void setContents(std::string_view text);
+
+    // Return pressed in the field.
+    void onAcknowledge(std::function<void()> notify);
+
+    // A text inserted at once (a paste, a drop) that `claims` accepts is not
+    // inserted; `take` receives it right after the edit instead.
+    using InsertClaim = std::function<bool(std::string_view inserted)>;
+    using InsertTaker = std::function<void(std::string inserted)>;
+    void setInsertClaim(InsertClaim claims, InsertTaker take);
+
+    std::size_t maxLength() const { return maxLength_; }
+
+private:
+    StringField(QObject* edit, const StringFieldAttributes& attributes);
+    friend class FieldValidator;
+
+    FieldValidator* validator_ = nullptr;
+    std::size_t maxLength_;
+    std::string reject_;
+    std::string contents_;
+    InsertClaim claims_;
+    InsertTaker take_;
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/Toolkit.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Qt speaks only through this while it starts: its warnings about a display
+// it cannot reach are not the user's concern, and a fatal start is ours to
+// report.
+std::function<void()>* gCannotStart = nullptr;
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type == QtFatalMsg && gCannotStart != nullptr) {
+        (*gCannotStart)();
+    }
+}
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+bool Toolkit::CanStart() {
+    return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+Toolkit::Toolkit(const LibraryRegistry& registry, std::unique_ptr<Library> library)
+    : registry_(registry), library_(std::move(library)) {}
+
+std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int version,
+                                       const std::function<void()>& cannotStart) {
+    auto library = registry.open(kLibraryName, version);
+    if (!library) {
+        return nullptr;
+    }
+    std::unique_ptr<Toolkit> toolkit(new Toolkit(registry, std::move(library)));
+    std::function<void()> onFatal = cannotStart;
+    gCannotStart = &onFatal;
+    const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+    toolkit->application_ = std::make_unique<QApplication>(toolkit->argc_, toolkit->argv_);
+    qInstallMessageHandler(previous);
+    gCannotStart = nullptr;
+    QCoreApplication::setOrganizationName(QStringLiteral("dorvale"));
+    QCoreApplication::setApplicationName(QStringLiteral("Dorvale"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    return toolkit;
+}
+
+Toolkit::~Toolkit() {
+    application_.reset();
+    library_.reset();
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Libraries.h"
+
+class QApplication;
+
+namespace platform {
+
+// The widget toolkit: its library handle and the Qt application behind it.
+// Every window and gadget is made while it is open.
+class Toolkit {
+public:
+    static constexpr const char* kLibraryName = "muimaster.library";
+
+    // Whether a Qt platform can start here: a display, or a platform chosen
+    // through QT_QPA_PLATFORM. Asked before Qt is touched, so that a missing
+    // display is our one line and not Qt's abort.
+    static bool CanStart();
+
+    // Opens the toolkit library and starts Qt. Null when the library is
+    // missing. Should Qt still fail to start, `cannotStart` is called; it must
+    // not return.
+    static std::unique_ptr<Toolkit> Open(const LibraryRegistry& registry, int version,
+                                         const std::function<void()>& cannotStart);
+    ~Toolkit();
+
+    // External classes such as the About box class can be missing on their own.
+    bool classAvailable(const std::string& name) const { return !registry_.isMissing(name); }
+    const Trace& trace() const { return registry_.trace(); }
+
+private:
+    explicit Toolkit(const LibraryRegistry& registry, std::unique_ptr<Library> library);
+
+    const LibraryRegistry& registry_;
+    std::unique_ptr<Library> library_;
+    int argc_ = 1;
+    char programName_[8] = "Dorvale";
+    char* argv_[2] = {programName_, nullptr};
+    std::unique_ptr<QApplication> application_;
+};
+
+}  // namespace platform

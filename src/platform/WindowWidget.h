@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+namespace platform {
+
+class Window;
+
+// The Qt side of a window: it turns the close button into a request.
+class WindowWidget : public QWidget {
+public:
+    WindowWidget() = default;
+    Window* window = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};
+
+}  // namespace platform

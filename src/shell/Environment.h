@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Trace.h"
+
+namespace platform {
+class FileCalls;
+class Requester;
+}  // namespace platform
+
+struct Program;
+
+// Everything the program takes from outside, passed in so that tests and the
+// benchmark harness can stand in for the system.
+struct Environment {
+    // PROGDIR: the folder that holds the program.
+    std::filesystem::path programDir;
+    // Where the wake command is looked up before the program folder.
+    std::string commandPath;
+    // The user's preferred languages; the system's when empty.
+    std::vector<std::string> preferredLanguages;
+    // Libraries and classes to treat as missing.
+    std::set<std::string> missingLibraries;
+    platform::Trace trace;
+    platform::Requester* requester = nullptr;  // null: real dialogs
+    platform::FileCalls* files = nullptr;      // null: the system's file calls
+    // Called once when the event loop is about to begin.
+    std::function<void(Program&)> whenRunning;
+};
+
+// The environment of this process: its own folder from /proc/self/exe and
+// the PATH it was started with.
+Environment ProcessEnvironment();

@@ -1,0 +1,195 @@
+#include "shell/Lifecycle.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "actions/DeviceHooks.h"
+#include "actions/WakeHook.h"
+#include "devices/DeviceListFile.h"
+#include "devices/ListDisplay.h"
+#include "platform/Application.h"
+#include "platform/Console.h"
+#include "platform/FileCalls.h"
+#include "platform/ListView.h"
+#include "platform/Window.h"
+#include "ui/ObjectTree.h"
+
+namespace {
+
+constexpr int kLocaleVersion = 37;
+constexpr int kToolkitVersion = 20;
+constexpr int kIconVersion = 37;
+constexpr int kFailureExitStatus = 20;
+
+std::string FailureMessage(FailureCode code) {
+    switch (code) {
+        case ErrNoLocale:
+            return "Failed to open locale.library.\n";
+        case ErrNoMuiMaster: {
+            char line[64];
+            std::snprintf(line, sizeof line, "Failed to open %s.\n", platform::Toolkit::kLibraryName);
+            return line;
+        }
+        case ErrNoIcon:
+            return "Failed to open icon.library.\n";
+        case ErrNoApp:
+            return "Failed to create application.\n";
+        case ErrNone:
+            break;
+    }
+    return {};
+}
+
+void BindHooks(Program& p) {
+    p.hooks.DisplayHook = [&p](std::array<std::string_view, 2>& columns,
+                               const std::string_view* entry) {
+        ListDisplay(p.catalog.get(), p.displayBuffer, columns, entry);
+    };
+    p.hooks.WakeHook.procedure = [&p](long code) { return WakeHook(p.objects, p.commands, code); };
+    p.hooks.AddEditHook.procedure = [&p](long code) { return AddEditHook(p.objects, code); };
+    p.hooks.EditWindowHook.procedure = [&p](long code) { return EditWindowHook(p.objects, code); };
+}
+
+bool FileExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+}  // namespace
+
+Program::Program(Environment env)
+    : environment(std::move(env)),
+      libraries(environment.missingLibraries, environment.trace),
+      commands{environment.commandPath, environment.programDir},
+      files(environment.files != nullptr ? *environment.files : platform::DefaultFileCalls()) {}
+
+Program::~Program() = default;
+
+FailureCode StartUp(Program& p) {
+    p.localeLibrary = p.libraries.open("locale.library", kLocaleVersion);
+    if (!p.localeLibrary) {
+        return ErrNoLocale;
+    }
+    const std::vector<std::string> languages = p.environment.preferredLanguages.empty()
+                                                   ? platform::SystemLanguages()
+                                                   : p.environment.preferredLanguages;
+    p.catalog = platform::Catalog::Open(p.environment.programDir, "dorvale.catalog", "english",
+                                        languages, p.environment.trace);
+    p.locale = platform::Locale::Open(p.environment.trace);
+
+    p.toolkit = platform::Toolkit::Open(p.libraries, kToolkitVersion, [] {
+        // Qt could not start after all: say so as for a missing toolkit.
+        platform::PrintMessage(FailureMessage(ErrNoMuiMaster));
+        ::_exit(kFailureExitStatus);
+    });
+    if (!p.toolkit) {
+        return ErrNoMuiMaster;
+    }
+    p.iconLibrary = p.libraries.open("icon.library", kIconVersion);
+    if (!p.iconLibrary) {
+        return ErrNoIcon;
+    }
+    p.icon = platform::DiskObject::Load(p.environment.programDir / "bin" / "sleep",
+                                        p.environment.trace);
+
+    BindHooks(p);
+
+    p.objects = BuildObjectTree({.toolkit = *p.toolkit,
+                                 .catalog = p.catalog.get(),
+                                 .hooks = p.hooks,
+                                 .icon = p.icon.get(),
+                                 .programDir = p.environment.programDir,
+                                 .requester = p.environment.requester});
+    if (p.objects.App == nullptr) {
+        return ErrNoApp;
+    }
+    platform::Record(p.environment.trace, "create application");
+    WireNotifications(p.objects, p.hooks);
+
+    p.objects.MainWindow->setOpen(true);
+    p.loaded = LoadDeviceList(*p.objects.DeviceListView, DeviceListPath(p.environment.programDir),
+                              p.files);
+    return ErrNone;
+}
+
+void SaveOnQuit(Program& p) {
+    platform::Record(p.environment.trace, "save list");
+    platform::Application& app = *p.objects.App;
+    const std::filesystem::path path = DeviceListPath(p.environment.programDir);
+    const std::string title = "Dorvale";
+
+    // A file that was there but could not be read is the user's own list:
+    // it is only replaced when the user says so.
+    if (p.loaded.status == ListFileReadStatus::Unreadable && FileExists(path)) {
+        const std::string question =
+            p.loaded.reason +
+            "\n\nThe list shown did not come from that file. Saving it would replace the file.";
+        enum { kReplace, kKeep };
+        if (app.request(title, question, {"Replace the file", "Quit without saving"}, kKeep) != kReplace) {
+            return;
+        }
+    }
+    while (true) {
+        const ListFileWriteResult result = SaveDeviceList(*p.objects.DeviceListView, path, p.files);
+        if (result.ok()) {
+            return;
+        }
+        enum { kRetry, kQuit };
+        const std::string message = "The device list could not be saved.\n\n" + result.reason +
+                                    "\n\nThe list file on disk is unchanged.";
+        if (app.request(title, message, {"Retry", "Quit without saving"}, kQuit) != kRetry) {
+            return;
+        }
+    }
+}
+
+void RunEventLoop(Program& p) {
+    if (p.environment.whenRunning) {
+        p.environment.whenRunning(p);
+    }
+    p.running = true;
+    std::uint32_t signalMask = 0;
+    while (p.running) {
+        const long id = p.objects.App->newInput(signalMask);
+        if (id == platform::Application::kReturnIdQuit) {
+            SaveOnQuit(p);
+            p.running = false;
+        }
+        if (p.running && signalMask != 0) {
+            p.objects.App->wait(signalMask);
+        }
+    }
+}
+
+int Release(Program& p) {
+    if (p.objects.App != nullptr) {
+        platform::Application::Dispose(p.objects.App);
+        p.objects = Objects{};
+        platform::Record(p.environment.trace, "dispose application");
+    }
+    p.toolkit.reset();
+    p.icon.reset();
+    p.iconLibrary.reset();
+    p.locale.reset();
+    p.catalog.reset();
+    p.localeLibrary.reset();
+    if (p.failure == ErrNone) {
+        return 0;
+    }
+    // A failed start must not report success, whether or not its message
+    // could be shown.
+    platform::PrintMessage(FailureMessage(p.failure));
+    return kFailureExitStatus;
+}
+
+int MainProcedure(Environment environment) {
+    Program program(std::move(environment));
+    program.failure = StartUp(program);
+    if (program.failure == ErrNone) {
+        RunEventLoop(program);
+        program.objects.MainWindow->setOpen(false);
+    }
+    return Release(program);
+}

@@ -1,0 +1,7 @@
+#include "shell/texts/CatText.h"
+
+#include "platform/Catalog.h"
+
+const char* CatText(const platform::Catalog* catalog, int id, const char* defaultText) {
+    return platform::GetCatalogStr(catalog, id, defaultText);
+}

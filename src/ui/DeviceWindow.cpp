@@ -1,0 +1,86 @@
+#include "ui/DeviceWindow.h"
+
+#include <string>
+
+#include "platform/Gadgets.h"
+#include "platform/StringField.h"
+#include "platform/Window.h"
+#include "wol/Mac.h"
+
+namespace {
+
+// The separators of a device entry: "|" ends the name and ":" joins the MAC
+// fields, so no field may hold them.
+constexpr const char* kRefusedCharacters = "|:";
+constexpr std::size_t kNameLength = 79;
+constexpr std::size_t kMacFieldLength = 2;
+
+platform::Group* Row(const std::vector<platform::Object*>& children, const char* help) {
+    platform::Group* group = platform::Group::Create({.horizontal = true}, children);
+    if (group != nullptr && help != nullptr) {
+        group->setShortHelp(help);
+    }
+    return group;
+}
+
+}  // namespace
+
+DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
+                                      const platform::Catalog* catalog) {
+    const std::string prefix = kind.namePrefix;
+    DeviceWindowObjects d;
+
+    platform::Label* nameLabel = platform::Label::Create(CatText(catalog, texts::kName));
+    d.nameField = platform::StringField::Create(
+        {.maxLength = kNameLength, .reject = kRefusedCharacters, .objectName = prefix + "NameField"});
+    platform::Group* nameRow = Row({nameLabel, d.nameField}, CatText(catalog, texts::kDeviceNameHelp));
+
+    platform::Label* addressLabel = platform::Label::Create(CatText(catalog, texts::kAddress));
+    std::vector<platform::Object*> addressChildren{addressLabel};
+    for (std::size_t i = 0; i < d.macFields.size(); ++i) {
+        d.macFields[i] = platform::StringField::Create(
+            {.maxLength = kMacFieldLength,
+             .reject = kRefusedCharacters,
+             .objectName = prefix + "MacField" + std::to_string(i + 1)});
+        addressChildren.push_back(d.macFields[i]);
+    }
+    platform::Group* addressRow = Row(addressChildren, CatText(catalog, texts::kMacAddressHelp));
+
+    d.okButton = platform::Button::Create(CatText(catalog, kind.okLabel), prefix + "OkButton");
+    platform::Group* okGroup = Row({d.okButton}, CatText(catalog, kind.okHelp));
+    d.cancelButton = platform::Button::Create(CatText(catalog, texts::kCancel), prefix + "CancelButton");
+    platform::Group* cancelGroup = Row({d.cancelButton}, CatText(catalog, texts::kCancelHelp));
+    platform::Group* buttonRow = Row({okGroup, cancelGroup}, nullptr);
+
+    platform::Group* content = platform::Group::Create({}, {nameRow, addressRow, buttonRow});
+    d.window = platform::Window::Create({.title = CatText(catalog, kind.title),
+                                         .screenTitle = fixed_texts::kProgramName,
+                                         .id = kind.windowId,
+                                         .noMenus = true,
+                                         .helpNode = "",
+                                         .root = content,
+                                         .objectName = prefix + "Window"});
+    if (d.window != nullptr) {
+        SpreadPastedMacAddresses(d);
+    }
+    return d;
+}
+
+void SpreadPastedMacAddresses(const DeviceWindowObjects& d) {
+    const MacFields fields = d.macFields;
+    for (platform::StringField* field : fields) {
+        field->setInsertClaim(
+            [](std::string_view inserted) { return wol::SplitMacOctets(inserted).has_value(); },
+            [fields, window = d.window](std::string inserted) {
+                const auto octets = wol::SplitMacOctets(inserted);
+                if (!octets) {
+                    return;
+                }
+                for (std::size_t i = 0; i < fields.size(); ++i) {
+                    const std::string& octet = (*octets)[i];
+                    fields[i]->setContents(octet.size() == 1 ? "0" + octet : octet);
+                }
+                window->setActiveObject(fields.back());
+            });
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/texts/CatText.h"
+#include "ui/Objects.h"
+
+namespace platform {
+class Catalog;
+}
+
+// What tells the Add and the Edit window apart: their texts, window id and
+// the prefix of their object names ("Add", "Edit").
+struct DeviceWindowKind {
+    TextId title;
+    TextId okLabel;
+    TextId okHelp;
+    const char* windowId;
+    const char* namePrefix;
+};
+
+inline constexpr DeviceWindowKind kAddWindowKind{texts::kAddDeviceTitle, texts::kAddOk,
+                                                 texts::kAddOkHelp, "AWIN", "Add"};
+inline constexpr DeviceWindowKind kEditWindowKind{texts::kEditDeviceTitle, texts::kEditOk,
+                                                  texts::kEditOkHelp, "EWIN", "Edit"};
+
+// Builds one device window: the name row, the address row with six MAC
+// fields, and the OK and cancel buttons. The window is null when any of its
+// objects could not be made.
+DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind, const platform::Catalog* catalog);
+
+// A whole MAC address pasted into one MAC field is spread over all six.
+void SpreadPastedMacAddresses(const DeviceWindowObjects& dialog);

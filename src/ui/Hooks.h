@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Hook.h"
+#include "platform/ListView.h"
+
+// The hook records, bound to their procedures before any object is made.
+struct Hooks {
+    platform::DisplayProcedure DisplayHook;
+    platform::Hook WakeHook;
+    platform::Hook AddEditHook;
+    platform::Hook EditWindowHook;
+};

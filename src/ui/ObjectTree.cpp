@@ -1,0 +1,49 @@
+#include "ui/ObjectTree.h"
+
+#include "platform/AboutBox.h"
+#include "platform/Application.h"
+#include "platform/Toolkit.h"
+#include "shell/texts/CatText.h"
+#include "ui/DeviceWindow.h"
+#include "ui/MainWindow.h"
+
+Objects BuildObjectTree(const ObjectTreeInputs& in) {
+    Objects o;
+    platform::MenuStrip* menuStrip = BuildMenuStrip(o, in.catalog);
+    o.MainWindow = BuildMainWindow(o, in.catalog, in.hooks);
+    o.AboutWindow = platform::AboutBox::Create(in.toolkit, fixed_texts::kCredits, "AboutWindow");
+
+    const DeviceWindowObjects add = BuildDeviceWindow(kAddWindowKind, in.catalog);
+    o.AddWindow = add.window;
+    o.AddNameField = add.nameField;
+    o.AddMacFields = add.macFields;
+    o.AddOkButton = add.okButton;
+    o.AddCancelButton = add.cancelButton;
+
+    const DeviceWindowObjects edit = BuildDeviceWindow(kEditWindowKind, in.catalog);
+    o.EditWindow = edit.window;
+    o.EditNameField = edit.nameField;
+    o.EditMacFields = edit.macFields;
+    o.EditOkButton = edit.okButton;
+    o.EditCancelButton = edit.cancelButton;
+
+    platform::ApplicationAttributes attributes;
+    attributes.title = fixed_texts::kProgramName;
+    attributes.version = fixed_texts::kVersion;
+    attributes.copyright = fixed_texts::kCopyright;
+    attributes.author = fixed_texts::kAuthor;
+    attributes.description = fixed_texts::kDescription;
+    attributes.base = fixed_texts::kBase;
+    attributes.helpFile = fixed_texts::kHelpFile;
+    attributes.programDir = in.programDir;
+    attributes.diskObject = in.icon;
+    attributes.menuStrip = menuStrip;
+    attributes.windows = {o.MainWindow, o.AboutWindow, o.AddWindow, o.EditWindow};
+    attributes.requester = in.requester;
+    o.App = platform::Application::Create(in.toolkit, std::move(attributes));
+    if (o.App == nullptr) {
+        // Everything went with the failed application.
+        return Objects{};
+    }
+    return o;
+}
