@@ -1,0 +1,484 @@
+#include "platform/help/GuideDocument.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace platform::help {
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsSpace(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t length = 0;
+        unsigned char min_second = 0x80;
+        unsigned char max_second = 0xBF;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) {
+                min_second = 0xA0;
+            } else if (c == 0xED) {
+                max_second = 0x9F;
+            }
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) {
+                min_second = 0x90;
+            } else if (c == 0xF4) {
+                max_second = 0x8F;
+            }
+        } else {
+            return false;
+        }
+        if (s.size() - i < length) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(s[i + k]);
+            const unsigned char low = k == 1 ? min_second : 0x80;
+            const unsigned char high = k == 1 ? max_second : 0xBF;
+            if (next < low || next > high) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string Latin1ToUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Takes the next argument off `rest`: a "quoted string" or a word.
+std::string_view TakeArgument(std::string_view& rest) {
+    rest = Trim(rest);
+    if (rest.empty()) {
+        return {};
+    }
+    std::string_view argument;
+    if (rest.front() == '"') {
+        const std::size_t close = rest.find('"', 1);
+        argument = rest.substr(1, close == std::string_view::npos ? close : close - 1);
+        rest = close == std::string_view::npos ? std::string_view{} : rest.substr(close + 1);
+    } else {
+        std::size_t end = 0;
+        while (end < rest.size() && !IsSpace(rest[end])) {
+            ++end;
+        }
+        argument = rest.substr(0, end);
+        rest.remove_prefix(end);
+    }
+    return argument;
+}
+
+// A title may be quoted or simply be the rest of the line.
+std::string_view TitleArgument(std::string_view rest) {
+    rest = Trim(rest);
+    return !rest.empty() && rest.front() == '"' ? TakeArgument(rest) : rest;
+}
+
+// Where the @{ ... } starting at `start` (just after the brace) ends; npos when it does not.
+std::size_t FindInlineEnd(std::string_view line, std::size_t start) {
+    if (start < line.size() && line[start] == '"') {
+        const std::size_t quote = line.find('"', start + 1);
+        return quote == std::string_view::npos ? quote : line.find('}', quote + 1);
+    }
+    return line.find('}', start);
+}
+
+bool IsIgnoredCommand(std::string_view keyword) {
+    static constexpr std::string_view kIgnored[] = {
+        "author", "(c)",  "$ver:",  "index", "next",     "prev",         "remark",
+        "rem",    "help", "master", "font",  "keywords", "proportional", "width",
+        "height", "tab",  "macro",  "embed", "onopen",   "onclose",
+    };
+    for (std::string_view ignored : kIgnored) {
+        if (keyword == ignored) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::error_code LastError() {
+    return errno != 0 ? std::error_code(errno, std::generic_category())
+                      : std::make_error_code(std::errc::io_error);
+}
+
+}  // namespace
+
+class GuideParser {
+  public:
+    explicit GuideParser(GuideDocument& document) : document_(document) {}
+
+    void Run(std::string_view text) {
+        const std::string utf8 = IsValidUtf8(text) ? std::string(text) : Latin1ToUtf8(text);
+        std::string_view rest = utf8;
+        while (true) {
+            const std::size_t end = rest.find('\n');
+            ++line_number_;
+            HandleLine(CleanLine(rest.substr(0, end)));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(end + 1);
+        }
+        if (in_node_) {
+            Report(node_start_line_, ProblemKind::UnterminatedNode,
+                   "the node \"" + node_.name + "\" has no @endnode");
+            EndNode();
+        }
+        if (!seen_content_) {
+            Report(1, ProblemKind::MissingDatabase, "the file is empty");
+        }
+        ResolveLinks();
+    }
+
+  private:
+    struct PendingLink {
+        std::string target;
+        std::size_t line;
+    };
+
+    // Drops the line end and control characters and cuts overlong lines at a character boundary.
+    std::string CleanLine(std::string_view raw) {
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.remove_suffix(1);
+        }
+        if (raw.size() > kMaxLineLength) {
+            std::size_t cut = kMaxLineLength;
+            while (cut > 0 && (static_cast<unsigned char>(raw[cut]) & 0xC0) == 0x80) {
+                --cut;
+            }
+            raw = raw.substr(0, cut);
+            Report(line_number_, ProblemKind::LongLine, "the line is too long and was cut");
+        }
+        std::string line;
+        line.reserve(raw.size());
+        bool dropped = false;
+        for (char c : raw) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+                dropped = true;
+            } else {
+                line += c;
+            }
+        }
+        if (dropped && !reported_binary_) {
+            reported_binary_ = true;
+            Report(line_number_, ProblemKind::BinaryData, "the file contains binary data");
+        }
+        return line;
+    }
+
+    void HandleLine(std::string_view line) {
+        const bool blank = Trim(line).empty();
+        if (!blank && !seen_content_) {
+            seen_content_ = true;
+            const std::string_view keyword = "@database";
+            const bool database = Lower(line.substr(0, keyword.size())) == keyword &&
+                                  (line.size() == keyword.size() || IsSpace(line[keyword.size()]));
+            if (!database) {
+                Report(line_number_, ProblemKind::MissingDatabase,
+                       "the file does not start with @database");
+            }
+        }
+        const bool command = line.size() > 1 && line[0] == '@' && line[1] != '{';
+        if (command || line == "@") {
+            HandleCommand(line.substr(1));
+        } else if (!in_node_) {
+            if (!blank && !reported_outside_) {
+                reported_outside_ = true;
+                Report(line_number_, ProblemKind::TextOutsideNode,
+                       "text outside a node is skipped");
+            }
+        } else if (!skipping_) {
+            if (blank) {
+                EndParagraph();
+            } else {
+                HandleText(line);
+            }
+        }
+    }
+
+    void HandleCommand(std::string_view command) {
+        reported_outside_ = false;
+        std::size_t keyword_end = 0;
+        while (keyword_end < command.size() && !IsSpace(command[keyword_end])) {
+            ++keyword_end;
+        }
+        const std::string keyword = Lower(command.substr(0, keyword_end));
+        std::string_view arguments = command.substr(keyword_end);
+
+        if (keyword == "database") {
+            if (document_.database_.empty()) {
+                document_.database_ = TakeArgument(arguments);
+            }
+        } else if (keyword == "node") {
+            BeginNode(arguments);
+        } else if (keyword == "endnode") {
+            if (in_node_) {
+                EndNode();
+            } else {
+                Report(line_number_, ProblemKind::StrayEndNode, "@endnode outside a node");
+            }
+        } else if (keyword == "title") {
+            if (in_node_) {
+                node_.title = TitleArgument(arguments);
+            }
+        } else if (keyword == "toc") {
+            const std::string_view toc = TakeArgument(arguments);
+            if (in_node_) {
+                node_.toc = toc;
+            } else if (!toc.empty()) {
+                document_.toc_ = toc;
+            }
+        } else if (keyword == "wordwrap" || keyword == "smartwrap") {
+            (in_node_ ? node_.wrap : default_wrap_) =
+                keyword == "wordwrap" ? Wrap::Words : Wrap::Smart;
+        } else if (!IsIgnoredCommand(keyword)) {
+            Report(line_number_, ProblemKind::UnknownCommand,
+                   "the command \"@" + keyword + "\" is not known");
+        }
+    }
+
+    void BeginNode(std::string_view arguments) {
+        if (in_node_) {
+            Report(node_start_line_, ProblemKind::UnterminatedNode,
+                   "the node \"" + node_.name + "\" has no @endnode");
+            EndNode();
+        }
+        in_node_ = true;
+        node_start_line_ = line_number_;
+        node_ = Node{};
+        node_.wrap = default_wrap_;
+        node_.name = TakeArgument(arguments);
+        node_.title = TitleArgument(arguments);
+        if (node_.title.empty()) {
+            node_.title = node_.name;
+        }
+        skipping_ = false;
+        if (node_.name.empty()) {
+            skipping_ = true;
+            Report(line_number_, ProblemKind::NodeWithoutName, "a node without a name is skipped");
+        } else if (document_.index_.contains(Lower(node_.name))) {
+            skipping_ = true;
+            Report(line_number_, ProblemKind::DuplicateNode,
+                   "the node \"" + node_.name + "\" appears again; the first one is kept");
+        }
+    }
+
+    void EndNode() {
+        EndParagraph();
+        if (!skipping_) {
+            document_.index_.emplace(Lower(node_.name), document_.nodes_.size());
+            document_.nodes_.push_back(std::move(node_));
+            links_.insert(links_.end(), std::make_move_iterator(node_links_.begin()),
+                          std::make_move_iterator(node_links_.end()));
+        }
+        node_ = Node{};
+        node_links_.clear();
+        in_node_ = false;
+        skipping_ = false;
+        style_ = Style{};
+    }
+
+    void EndParagraph() {
+        if (!paragraph_.empty()) {
+            node_.paragraphs.push_back(std::move(paragraph_));
+            paragraph_.clear();
+        }
+    }
+
+    void HandleText(std::string_view line) {
+        std::string text;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            const char c = line[i];
+            const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+            if (c == '\\' && (next == '@' || next == '\\')) {
+                text += next;
+                i += 2;
+            } else if (c == '@' && next == '{') {
+                const std::size_t end = FindInlineEnd(line, i + 2);
+                if (end == std::string_view::npos) {
+                    Report(line_number_, ProblemKind::UnterminatedInline,
+                           "an @{ is not closed; the rest of the line is skipped");
+                    break;
+                }
+                AddText(std::exchange(text, {}));
+                HandleInline(line.substr(i + 2, end - i - 2));
+                i = end + 1;
+            } else {
+                text += c;
+                ++i;
+            }
+        }
+        AddText(std::move(text));
+        paragraph_.push_back(std::move(line_));
+        line_.clear();
+    }
+
+    void AddText(std::string text) {
+        if (!text.empty()) {
+            line_.push_back(Text{std::move(text), style_});
+        }
+    }
+
+    // `content` is what stands between @{ and }.
+    void HandleInline(std::string_view content) {
+        content = Trim(content);
+        if (!content.empty() && content.front() == '"') {
+            std::string_view rest = content;
+            const std::string label(Trim(TakeArgument(rest)));
+            const std::string action = Lower(TakeArgument(rest));
+            const std::string_view target = TakeArgument(rest);
+            if ((action == "link" || action == "alink") && !target.empty()) {
+                const std::string_view line = TakeArgument(rest);
+                std::size_t line_number = 0;
+                std::from_chars(line.data(), line.data() + line.size(), line_number);
+                line_.push_back(Link{label.empty() ? std::string(target) : label,
+                                     std::string(target), line_number});
+                node_links_.push_back({std::string(target), line_number_});
+            } else {
+                // Anything else a label can do (run a command, close the window, ...) is not
+                // done here: the label is shown as plain text.
+                AddText(label);
+                Report(line_number_, ProblemKind::UnknownInline,
+                       action == "link" || action == "alink"
+                           ? "a link without a target"
+                           : "the action \"" + action + "\" is not supported");
+            }
+            return;
+        }
+        const std::string attribute = Lower(content);
+        if (attribute == "b" || attribute == "ub") {
+            style_.bold = attribute == "b";
+        } else if (attribute == "i" || attribute == "ui") {
+            style_.italic = attribute == "i";
+        } else if (attribute == "u" || attribute == "uu") {
+            style_.underline = attribute == "u";
+        } else if (attribute == "plain") {
+            style_ = Style{};
+        } else {
+            Report(line_number_, ProblemKind::UnknownInline,
+                   "the command \"@{" + attribute + "}\" is not known");
+        }
+    }
+
+    void ResolveLinks() {
+        for (const PendingLink& link : links_) {
+            if (document_.FindNode(link.target) == nullptr) {
+                Report(link.line, ProblemKind::UnresolvedLink,
+                       "a link leads to \"" + link.target + "\", which is not a node of this file");
+            }
+        }
+    }
+
+    void Report(std::size_t line, ProblemKind kind, std::string message) {
+        if (document_.problems_.size() < kMaxProblems) {
+            document_.problems_.push_back(Problem{line, kind, std::move(message)});
+        }
+    }
+
+    GuideDocument& document_;
+    std::size_t line_number_ = 0;
+    bool seen_content_ = false;
+    bool reported_binary_ = false;
+    bool reported_outside_ = false;
+    Wrap default_wrap_ = Wrap::Off;
+
+    bool in_node_ = false;
+    bool skipping_ = false;  // the node is dropped, its text is not read
+    std::size_t node_start_line_ = 0;
+    Node node_;
+    Paragraph paragraph_;
+    Line line_;
+    Style style_;
+    std::vector<PendingLink> node_links_;
+    std::vector<PendingLink> links_;
+};
+
+GuideDocument GuideDocument::Parse(std::string_view text) {
+    GuideDocument document;
+    GuideParser(document).Run(text);
+    return document;
+}
+
+const Node* GuideDocument::FindNode(std::string_view name) const {
+    const auto found = index_.find(Lower(name));
+    return found == index_.end() ? nullptr : &nodes_[found->second];
+}
+
+GuideDocument ReadGuideFile(const std::filesystem::path& file, std::error_code& error) {
+    error.clear();
+    struct Closer {
+        void operator()(std::FILE* stream) const { std::fclose(stream); }
+    };
+    const std::unique_ptr<std::FILE, Closer> stream(std::fopen(file.c_str(), "rb"));
+    if (!stream) {
+        error = LastError();
+        return {};
+    }
+    std::string text;
+    char buffer[64 * 1024];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream.get())) {
+        text.append(buffer, count);
+        if (text.size() > kMaxGuideFileSize) {
+            error = std::make_error_code(std::errc::file_too_large);
+            return {};
+        }
+    }
+    if (std::ferror(stream.get())) {
+        error = LastError();
+        return {};
+    }
+    return GuideDocument::Parse(text);
+}
+
+}  // namespace platform::help

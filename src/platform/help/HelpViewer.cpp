@@ -1,0 +1,240 @@
+#include "platform/help/HelpViewer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "platform/help/GuideDocument.h"
+
+namespace platform {
+namespace {
+
+const QString kViewerName = QStringLiteral("HelpViewer");
+// Links between nodes are rendered as "node:<percent-encoded name>" and handled here; the
+// browser never follows a link by itself, so nothing in the file can open anything else.
+const QString kNodeLinkPrefix = QStringLiteral("node:");
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString RenderSpan(const help::Span& span) {
+    if (const auto* link = std::get_if<help::Link>(&span)) {
+        const QString href = kNodeLinkPrefix + QUrl::toPercentEncoding(FromUtf8(link->target));
+        return QStringLiteral("<a href=\"%1\">%2</a>")
+            .arg(href.toHtmlEscaped(), FromUtf8(link->label).toHtmlEscaped());
+    }
+    const auto& text = std::get<help::Text>(span);
+    QString html = FromUtf8(text.text).toHtmlEscaped();
+    if (text.style.bold) {
+        html = QStringLiteral("<b>") + html + QStringLiteral("</b>");
+    }
+    if (text.style.italic) {
+        html = QStringLiteral("<i>") + html + QStringLiteral("</i>");
+    }
+    if (text.style.underline) {
+        html = QStringLiteral("<u>") + html + QStringLiteral("</u>");
+    }
+    return html;
+}
+
+QString RenderNode(const help::Node& node) {
+    // Unwrapped guides are laid out by hand for a fixed-width font.
+    QString paragraph_style = QStringLiteral("white-space: pre; font-family: monospace");
+    QString line_break = QStringLiteral("<br>");
+    if (node.wrap == help::Wrap::Words) {
+        paragraph_style = QStringLiteral("white-space: pre-wrap");
+    } else if (node.wrap == help::Wrap::Smart) {
+        paragraph_style = QStringLiteral("white-space: normal");
+        line_break = QStringLiteral(" ");
+    }
+    QString html;
+    for (const help::Paragraph& paragraph : node.paragraphs) {
+        html += QStringLiteral("<p style=\"%1\">").arg(paragraph_style);
+        for (std::size_t i = 0; i < paragraph.size(); ++i) {
+            if (i > 0) {
+                html += line_break;
+            }
+            for (const help::Span& span : paragraph[i]) {
+                html += RenderSpan(span);
+            }
+        }
+        html += QStringLiteral("</p>");
+    }
+    return html;
+}
+
+class HelpViewer final : public QWidget {
+  public:
+    explicit HelpViewer(QWidget* parent)
+        : QWidget(parent, Qt::Window),
+          text_(new QTextBrowser(this)),
+          back_(new QPushButton(QCoreApplication::translate("HelpViewer", "&Back"), this)),
+          contents_(new QPushButton(QCoreApplication::translate("HelpViewer", "&Contents"), this)) {
+        setObjectName(kViewerName);
+        setAttribute(Qt::WA_DeleteOnClose);
+        text_->setObjectName(QStringLiteral("HelpText"));
+        back_->setObjectName(QStringLiteral("HelpBackButton"));
+        contents_->setObjectName(QStringLiteral("HelpContentsButton"));
+        text_->setOpenLinks(false);
+        text_->setOpenExternalLinks(false);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(back_);
+        buttons->addWidget(contents_);
+        buttons->addStretch();
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(buttons);
+        layout->addWidget(text_);
+        resize(640, 520);
+
+        connect(text_, &QTextBrowser::anchorClicked, this, &HelpViewer::FollowLink);
+        connect(back_, &QPushButton::clicked, this, &HelpViewer::GoBack);
+        connect(contents_, &QPushButton::clicked, this,
+                [this] { GoTo(QString::fromStdString(ContentsNode())); });
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+        }
+        text_->setFocus();
+    }
+
+    bool closing() const { return closing_; }
+
+    // Reads the file again, so an edited or newly installed file is picked up.
+    void Open(const std::filesystem::path& file, const QString& node) {
+        if (file != file_) {
+            history_.clear();
+            current_.clear();
+        }
+        file_ = file;
+        std::error_code error;
+        document_ = help::ReadGuideFile(file, error);
+        if (error) {
+            ShowFileNote(QCoreApplication::translate("HelpViewer",
+                                                     "The help file %1 could not be opened: %2.")
+                             .arg(QString::fromStdString(file.string()),
+                                  QString::fromStdString(error.message())));
+        } else if (document_.nodes().empty()) {
+            ShowFileNote(QCoreApplication::translate(
+                             "HelpViewer", "The help file %1 is damaged: it has no pages to show.")
+                             .arg(QString::fromStdString(file.string())));
+        } else {
+            GoTo(node.isEmpty() ? QString::fromStdString(document_.toc()) : node);
+        }
+    }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        closing_ = true;
+        QWidget::closeEvent(event);
+    }
+
+  private:
+    void GoTo(const QString& node) {
+        if (!current_.isEmpty() && current_ != node) {
+            history_.push_back(current_);
+        }
+        Show(node);
+    }
+
+    void GoBack() {
+        if (history_.empty()) {
+            return;
+        }
+        const QString previous = history_.back();
+        history_.pop_back();
+        Show(previous);
+    }
+
+    void FollowLink(const QUrl& url) {
+        const QString href = url.toString(QUrl::FullyEncoded);
+        if (href.startsWith(kNodeLinkPrefix)) {
+            GoTo(QUrl::fromPercentEncoding(href.mid(kNodeLinkPrefix.size()).toUtf8()));
+        }
+    }
+
+    void Show(const QString& name) {
+        current_ = name;
+        if (const help::Node* node = document_.FindNode(name.toStdString())) {
+            setWindowTitle(FromUtf8(node->title));
+            text_->setHtml(RenderNode(*node));
+        } else {
+            ShowNote(
+                QCoreApplication::translate("HelpViewer", "The help file has no page named \"%1\".")
+                    .arg(name));
+        }
+        UpdateButtons();
+    }
+
+    void ShowFileNote(const QString& note) {
+        history_.clear();
+        current_.clear();
+        ShowNote(note);
+        UpdateButtons();
+    }
+
+    void ShowNote(const QString& note) {
+        setWindowTitle(QCoreApplication::translate("HelpViewer", "Help"));
+        text_->setPlainText(note);
+    }
+
+    void UpdateButtons() {
+        back_->setEnabled(!history_.empty());
+        contents_->setEnabled(!document_.nodes().empty());
+    }
+
+    std::string ContentsNode() const {
+        const help::Node* node = document_.FindNode(current_.toStdString());
+        return node != nullptr && !node->toc.empty() ? node->toc : document_.toc();
+    }
+
+    QTextBrowser* text_;
+    QPushButton* back_;
+    QPushButton* contents_;
+    std::filesystem::path file_;
+    help::GuideDocument document_;
+    QString current_;  // the node asked for, which may be missing from the file
+    std::vector<QString> history_;
+    bool closing_ = false;
+};
+
+// The help window of `parent` that is still open, or nullptr.
+HelpViewer* FindViewer(QWidget* parent) {
+    const QWidgetList candidates =
+        parent != nullptr ? parent->findChildren<QWidget*>(kViewerName, Qt::FindDirectChildrenOnly)
+                          : QApplication::topLevelWidgets();
+    for (QWidget* candidate : candidates) {
+        auto* viewer = dynamic_cast<HelpViewer*>(candidate);
+        if (viewer != nullptr && viewer->parentWidget() == parent && !viewer->closing()) {
+            return viewer;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void OpenHelp(const std::filesystem::path& guideFile, const std::string& node, QWidget* parent) {
+    HelpViewer* viewer = FindViewer(parent);
+    if (viewer == nullptr) {
+        viewer = new HelpViewer(parent);
+    }
+    viewer->Open(guideFile, QString::fromStdString(node));
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+}
+
+}  // namespace platform
