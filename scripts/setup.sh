@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Sets up, builds and then runs Dorvale or its test suite.
+#
+#   scripts/setup.sh run     install what is missing, build, start Dorvale
+#   scripts/setup.sh test    install what is missing, build, run every test
+#   scripts/setup.sh build   install what is missing and build
+#
+# Settings, from the environment:
+#   DORVALE_BUILD_DIR   the build folder (default: build, or build-asan with DORVALE_SANITIZE=ON)
+#   DORVALE_SANITIZE    ON builds with AddressSanitizer and UndefinedBehaviorSanitizer
+#   DORVALE_WERROR      ON treats compiler warnings as errors
+set -euo pipefail
+
+action=${1:-run}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+sanitize=${DORVALE_SANITIZE:-OFF}
+werror=${DORVALE_WERROR:-OFF}
+if [[ $sanitize == ON ]]; then default_dir=$root/build-asan; else default_dir=$root/build; fi
+build_dir=${DORVALE_BUILD_DIR:-$default_dir}
+
+# Everything the build, the program and the tests need, from Debian.
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-dejavu-core dbus libglib2.0-bin desktop-file-utils appstream
+)
+
+install_missing() {
+    local missing=()
+    for package in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    local build_type=RelWithDebInfo
+    [[ $sanitize == ON ]] && build_type=Debug
+    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type \
+        -DDORVALE_SANITIZE="$sanitize" -DDORVALE_WERROR="$werror" -DDORVALE_TESTS=ON
+    cmake --build "$build_dir"
+}
+
+install_missing
+build
+case $action in
+    run) exec "$build_dir/Dorvale" ;;
+    test) cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" ;;
+    build) ;;
+    *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
+esac

@@ -1,0 +1,153 @@
+#include "ProgramFixture.h"
+
+#include <unistd.h>
+
+#include "platform/Application.h"
+#include "platform/Window.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::filesystem::path UniqueTemporaryDirectory(const char* stem) {
+    static std::atomic<int> counter{0};
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        (std::string(stem) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string Unhex(const std::string& hex) {
+    if (hex == "-") {
+        return {};
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TemporaryProgramFolder::TemporaryProgramFolder() : path_(UniqueTemporaryDirectory("dorvale-test")) {
+    std::filesystem::create_directories(path_ / "bin");
+}
+
+TemporaryProgramFolder::~TemporaryProgramFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+void TemporaryProgramFolder::writeListFile(const std::string& bytes) const {
+    std::ofstream(listFile(), std::ios::binary) << bytes;
+}
+
+std::string TemporaryProgramFolder::readListFile() const {
+    std::ifstream in(listFile(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::size_t ScriptedRequester::ask(const std::string& title, const std::string& text,
+                                   const std::vector<std::string>&, std::size_t noOne) {
+    questions.push_back(title + ": " + text);
+    if (whenAsked) {
+        whenAsked();
+    }
+    if (answers.empty()) {
+        return noOne;
+    }
+    const std::size_t answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::vector<std::vector<std::string>> RecordedWakes(const std::filesystem::path& file) {
+    std::vector<std::vector<std::string>> runs;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::size_t count = 0;
+        fields >> count;
+        std::vector<std::string> arguments;
+        std::string hex;
+        while (fields >> hex) {
+            arguments.push_back(Unhex(hex));
+        }
+        runs.push_back(arguments);
+    }
+    return runs;
+}
+
+RunningProgram::RunningProgram(Options options)
+    : trace_(std::make_shared<std::vector<std::string>>()) {
+    if (!options.noListFile) {
+        folder_.writeListFile(options.listFile);
+    }
+    if (!options.iconBytes.empty()) {
+        std::ofstream(folder_.path() / "bin" / "sleep", std::ios::binary) << options.iconBytes;
+    }
+    for (const auto& [language, bytes] : options.catalogs) {
+        const auto dir = folder_.path() / "catalogs" / language;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "dorvale.catalog", std::ios::binary) << bytes;
+    }
+    standInDir_ = folder_.path() / "stand-in";
+    std::filesystem::create_directories(standInDir_);
+    using WakeCommand = Options::WakeCommand;
+    if (options.wakeCommand == WakeCommand::OnSearchPath) {
+        std::filesystem::create_symlink(RECORD_WAKEONLAN_PATH, standInDir_ / "WakeOnLAN");
+    } else if (options.wakeCommand == WakeCommand::InProgramFolder) {
+        std::filesystem::create_symlink(RECORD_WAKEONLAN_PATH, folder_.path() / "WakeOnLAN");
+    }
+    recordFile_ = folder_.path() / "wakes.txt";
+    // The stand-in finds its record file through the environment it inherits.
+    ::setenv("DORVALE_RECORD_FILE", recordFile_.c_str(), 1);
+
+    Environment environment;
+    environment.programDir = folder_.path();
+    environment.commandPath = standInDir_.string();
+    environment.preferredLanguages = options.languages;
+    environment.missingLibraries = options.missingLibraries;
+    environment.requester = options.noRequester ? nullptr : &requester_;
+    environment.files = options.files;
+    environment.trace = [trace = trace_](std::string_view event) { trace->emplace_back(event); };
+    program_ = std::make_unique<Program>(std::move(environment));
+    startFailure_ = StartUp(*program_);
+    program_->failure = startFailure_;
+}
+
+int RunningProgram::quit() {
+    if (startFailure_ == ErrNone && !released_) {
+        program_->objects.App->returnId(platform::Application::kReturnIdQuit);
+    }
+    return runUntilQuit();
+}
+
+int RunningProgram::runUntilQuit() {
+    if (released_) {
+        return 0;
+    }
+    if (startFailure_ == ErrNone) {
+        RunEventLoop(*program_);
+        program_->objects.MainWindow->setOpen(false);
+    }
+    released_ = true;
+    return Release(*program_);
+}
+
+RunningProgram::~RunningProgram() {
+    if (!released_) {
+        // A test that did not quit leaves without saving.
+        released_ = true;
+        Release(*program_);
+    }
+}
