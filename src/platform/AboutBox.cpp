@@ -41,6 +41,21 @@ AboutBox* AboutBox::Create(const Toolkit& toolkit, const std::string& credits,
 }
 
 void AboutBox::attached(const ApplicationAttributes& app) {
+    shownAttributes_ = &app;
+    // Its close button closes it: the window class looks after itself.
+    onCloseRequest([this] { setOpen(false); });
+}
+
+void AboutBox::opening() {
+    if (!built_ && shownAttributes_ != nullptr) {
+        build();
+        built_ = true;
+    }
+}
+
+// Made when the window first opens: most runs never show it.
+void AboutBox::build() {
+    const ApplicationAttributes& app = *shownAttributes_;
     QWidget* w = widget();
     w->setWindowTitle(QStringLiteral("About %1").arg(QString::fromStdString(app.title)));
     auto* layout = new QVBoxLayout(w);
@@ -66,8 +81,6 @@ void AboutBox::attached(const ApplicationAttributes& app) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, w, [this] { setOpen(false); });
-    // Its close button closes it: the window class looks after itself.
-    onCloseRequest([this] { setOpen(false); });
 }
 
 }  // namespace platform

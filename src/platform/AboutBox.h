@@ -20,10 +20,14 @@ public:
 
 protected:
     void attached(const ApplicationAttributes& attributes) override;
+    void opening() override;
 
 private:
     using Window::Window;
+    void build();
     std::string credits_;
+    const ApplicationAttributes* shownAttributes_ = nullptr;
+    bool built_ = false;
 };
 
 }  // namespace platform

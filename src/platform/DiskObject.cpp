@@ -14,6 +14,10 @@ DiskObject::DiskObject(std::unique_ptr<QImage> image, Trace trace)
 DiskObject::~DiskObject() { Record(trace_, "free icon"); }
 
 std::unique_ptr<DiskObject> DiskObject::Load(const std::filesystem::path& file, Trace trace) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return nullptr;  // no icon: nothing to probe
+    }
     // The file has no extension: the reader tells the format from its bytes.
     QImageReader reader(QString::fromStdString(file.string()));
     reader.setDecideFormatFromContent(true);

@@ -15,12 +15,12 @@ const char* EntryStore::keep(std::string_view text) {
     }
     if (text.size() > kBlockSize / 4) {
         // A long text gets a block of its own, so blocks stay well filled.
-        blocks_.push_back(std::make_unique<char[]>(text.size()));
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
         std::memcpy(blocks_.back().get(), text.data(), text.size());
         return blocks_.back().get();
     }
     if (kBlockSize - blockUsed_ < text.size()) {
-        blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
         block_ = blocks_.back().get();
         blockUsed_ = 0;
     }

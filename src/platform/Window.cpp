@@ -74,6 +74,7 @@ void Window::setOpen(bool open) {
         return;
     }
     if (open) {
+        opening();
         restoreGeometry();
         w->show();
         w->raise();

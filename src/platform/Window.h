@@ -54,6 +54,8 @@ protected:
     Window(WindowWidget* widget, WindowAttributes attributes);
     // Called once the window belongs to an application.
     virtual void attached(const ApplicationAttributes& attributes);
+    // Called each time before the window is shown.
+    virtual void opening() {}
 
 private:
     friend class Application;
