@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/FileCalls.h"
+
+// The device list on disk: one entry per line, each entry's bytes followed by a line feed, in
+// list order, nothing else. Bytes are kept exactly (carriage returns, zero bytes, anything).
+
+enum class ListFileReadStatus {
+    Loaded,      // every entry in the file was appended
+    Missing,     // there is no such file: the list is empty
+    Unreadable,  // the file exists but could not be opened or read to its end
+};
+
+struct ListFileReadResult {
+    ListFileReadStatus status = ListFileReadStatus::Loaded;
+    int error = 0;            // errno, when Unreadable
+    std::string reason;       // for the user, when Unreadable
+    std::size_t entries = 0;  // entries appended; when Unreadable, the list is incomplete
+    std::uint64_t bytes = 0;  // bytes read from the file
+
+    bool anythingRead() const { return bytes > 0; }
+};
+
+// Appends every line of the file as an entry, without limits on line length or count. Text after
+// the last line feed is the last entry. The entry view is only valid during the call.
+ListFileReadResult ReadListFile(const std::filesystem::path& path,
+                                const std::function<void(std::string_view entry)>& appendEntry,
+                                platform::FileCalls& files);
+
+enum class ListFileSaveStep {
+    None,           // saved
+    Resolve,        // following a symbolic link at the path
+    Create,         // creating the temporary file next to the list
+    Permissions,    // giving it the old file's permissions
+    Write,          // writing the lines
+    Sync,           // flushing the temporary file to disk
+    Close,          // closing it
+    Rename,         // putting it in place of the old file
+    SyncDirectory,  // flushing the directory: the new list is in place but may not survive a crash
+};
+
+std::string_view ListFileSaveStepName(ListFileSaveStep step);
+
+struct ListFileWriteResult {
+    ListFileSaveStep failedStep = ListFileSaveStep::None;
+    int error = 0;       // errno of the failed step
+    std::string reason;  // for the user, naming the file or directory
+
+    bool ok() const { return failedStep == ListFileSaveStep::None; }
+};
+
+// Replaces the list file with `count` entries, entry i given by entryAt(i) (its view need only
+// last until the next call). The new text goes to a temporary file in the same directory which
+// is flushed and renamed over the old one, so a failed or interrupted save leaves the old file
+// whole. A symbolic link at the path stays and its target is replaced; the old file's
+// permissions and, where allowed, its owner are kept. The directory is never created. After a
+// save, temporary files of this list left by processes that no longer run are removed.
+ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
+                                  const std::function<std::string_view(std::size_t)>& entryAt,
+                                  platform::FileCalls& files);

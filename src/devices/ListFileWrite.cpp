@@ -1,0 +1,298 @@
+#include <fcntl.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devices/ListFile.h"
+#include "devices/OpenFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kWriteBufferSize = std::size_t{1} << 20;
+// As many links as the kernel follows before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// Callers pass errno straight in: no argument here allocates, so nothing can change it first.
+ListFileWriteResult Failed(ListFileSaveStep step, int error, std::string_view before,
+                           const fs::path& path, std::string_view after = {}) {
+    return {step, error,
+            std::string(before) + path.string() + std::string(after) + ": " + ErrorText(error)};
+}
+
+// The directory part of a path, "." for a bare name.
+fs::path DirectoryOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// Temporary files of the list "devlist" are named ".devlist.<pid>.tmp".
+std::string TemporaryPrefix(const fs::path& target) {
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + name + ".".
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += '.';
+    return prefix;
+}
+
+// The process id in a temporary file name of this list; 0 when the name is not one of them.
+pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() + kTemporarySuffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(kTemporarySuffix)) {
+        return 0;
+    }
+    const std::string_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    // Only the names this program makes: decimal digits without a leading zero.
+    if (digits.empty() || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return 0;
+    }
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    return error == std::errc() && end == digits.data() + digits.size() ? pid : 0;
+}
+
+struct ResolvedTarget {
+    fs::path path;
+    bool exists = false;
+    struct stat info = {};
+};
+
+// Follows symbolic links from `path` to the file that is to be replaced, which need not exist.
+ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
+                            ResolvedTarget& target) {
+    target.path = path;
+    std::string link(256, '\0');
+    for (int links = 0;; ++links) {
+        if (files.lstat(target.path.c_str(), &target.info) != 0) {
+            if (errno == ENOENT) {
+                target.exists = false;
+                break;
+            }
+            return Failed(ListFileSaveStep::Resolve, errno, "Cannot look up ", target.path);
+        }
+        if (!S_ISLNK(target.info.st_mode)) {
+            target.exists = true;
+            break;
+        }
+        if (links == kMaxLinks) {
+            return Failed(ListFileSaveStep::Resolve, ELOOP, "Cannot follow ", path);
+        }
+        ssize_t size;
+        while ((size = files.readlink(target.path.c_str(), link.data(), link.size())) >= 0 &&
+               static_cast<std::size_t>(size) == link.size()) {
+            link.resize(link.size() * 2);  // possibly cut: try again with more room
+        }
+        if (size < 0) {
+            return Failed(ListFileSaveStep::Resolve, errno, "Cannot follow ", target.path);
+        }
+        // A relative link is relative to the directory the link is in.
+        target.path = DirectoryOf(target.path) / fs::path(link.substr(0, size));
+    }
+    if (!target.path.has_filename()) {
+        return Failed(ListFileSaveStep::Resolve, EISDIR, "Cannot save to ", target.path);
+    }
+    return {};
+}
+
+// Returns 0 or the errno of the failure; short writes continue where they stopped.
+int WriteFully(platform::FileCalls& files, int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = files.write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (written == 0) {  // no progress and no reason given: treat it as a full disk
+            return ENOSPC;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Writes every entry followed by a line feed, gathering small entries into large writes.
+// Returns 0 or the errno of the failed write.
+int WriteLines(platform::FileCalls& files, int fd, std::size_t count,
+               const std::function<std::string_view(std::size_t)>& entryAt) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
+    std::size_t used = 0;
+    const auto flush = [&] { return WriteFully(files, fd, buffer.get(), std::exchange(used, 0)); };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view entry = entryAt(i);
+        if (entry.size() + 1 > kWriteBufferSize - used) {
+            if (const int error = flush(); error != 0) {
+                return error;
+            }
+            // An entry longer than the buffer goes out as it is.
+            if (entry.size() + 1 > kWriteBufferSize) {
+                if (const int error = WriteFully(files, fd, entry.data(), entry.size()); error) {
+                    return error;
+                }
+            }
+        }
+        if (entry.size() + 1 <= kWriteBufferSize) {
+            std::memcpy(buffer.get() + used, entry.data(), entry.size());
+            used += entry.size();
+        }
+        buffer[used++] = '\n';
+    }
+    return flush();
+}
+
+// Removes the temporary file unless the save got as far as renaming it.
+class TemporaryFile {
+  public:
+    TemporaryFile(platform::FileCalls& files, fs::path path)
+        : files_(files), path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!kept_) {
+            files_.unlink(path_.c_str());
+        }
+    }
+    const fs::path& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+  private:
+    platform::FileCalls& files_;
+    fs::path path_;
+    bool kept_ = false;
+};
+
+int CreateExclusive(platform::FileCalls& files, const fs::path& path) {
+    // 0666 lets the umask decide a new list's permissions, as for any file the user creates.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    int fd = OpenRetrying(files, path.c_str(), kFlags, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // Our process id is in the name, so this is left over from a process that had the same
+        // id before us.
+        files.unlink(path.c_str());
+        fd = OpenRetrying(files, path.c_str(), kFlags, 0666);
+    }
+    return fd;
+}
+
+// The directory entry of a rename only lasts a crash once the directory itself is flushed.
+// Returns 0 or the errno of the failure.
+int SyncDirectory(platform::FileCalls& files, const fs::path& directory) {
+    OpenFile handle(files,
+                    OpenRetrying(files, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (handle.fd() < 0) {
+        return errno;
+    }
+    // Some file systems cannot flush a directory at all; there is nothing more to do there.
+    if (files.fsync(handle.fd()) != 0 && errno != EINVAL) {
+        return errno;
+    }
+    return 0;
+}
+
+// Best effort: a failure here leaves a stale file, never a damaged list.
+void RemoveStaleTemporaries(platform::FileCalls& files, const fs::path& directory,
+                            const std::string& prefix) {
+    const pid_t self = files.getpid();
+    std::vector<std::string> stale;
+    files.listDirectory(directory.c_str(), [&](std::string_view name) {
+        const pid_t owner = TemporaryOwner(name, prefix);
+        if (owner > 0 && owner != self && files.kill(owner, 0) != 0 && errno == ESRCH) {
+            stale.emplace_back(name);
+        }
+    });
+    for (const std::string& name : stale) {
+        files.unlink((directory / name).c_str());
+    }
+}
+
+}  // namespace
+
+ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
+                                  const std::function<std::string_view(std::size_t)>& entryAt,
+                                  platform::FileCalls& files) {
+    ResolvedTarget target;
+    if (ListFileWriteResult resolved = Resolve(path, files, target); !resolved.ok()) {
+        return resolved;
+    }
+    const fs::path directory = DirectoryOf(target.path);
+    const std::string prefix = TemporaryPrefix(target.path);
+    const std::string temporaryName =
+        prefix + std::to_string(files.getpid()) + std::string(kTemporarySuffix);
+
+    OpenFile file(files, CreateExclusive(files, directory / temporaryName));
+    if (file.fd() < 0) {
+        return Failed(ListFileSaveStep::Create, errno, "Cannot create a temporary file in ",
+                      directory);
+    }
+    TemporaryFile temporary(files, directory / temporaryName);
+
+    if (target.exists) {
+        // Owner first: changing it may clear set-id bits that the mode then puts back. Only
+        // the superuser may give a file away, so a refusal is not a reason to stop.
+        files.fchown(file.fd(), target.info.st_uid, target.info.st_gid);
+        if (files.fchmod(file.fd(), target.info.st_mode & 07777) != 0) {
+            return Failed(ListFileSaveStep::Permissions, errno, "Cannot keep the permissions of ",
+                          target.path);
+        }
+    }
+    if (const int error = WriteLines(files, file.fd(), count, entryAt); error != 0) {
+        return Failed(ListFileSaveStep::Write, error, "Cannot write ", target.path);
+    }
+    int synced;
+    do {
+        synced = files.fsync(file.fd());
+    } while (synced != 0 && errno == EINTR);
+    if (synced != 0) {
+        return Failed(ListFileSaveStep::Sync, errno, "Cannot flush ", target.path, " to disk");
+    }
+    if (file.close() != 0) {
+        return Failed(ListFileSaveStep::Close, errno, "Cannot finish writing ", target.path);
+    }
+    if (files.rename(temporary.path().c_str(), target.path.c_str()) != 0) {
+        return Failed(ListFileSaveStep::Rename, errno, "Cannot replace ", target.path);
+    }
+    temporary.keep();
+
+    ListFileWriteResult result;
+    if (const int error = SyncDirectory(files, directory); error != 0) {
+        result = Failed(ListFileSaveStep::SyncDirectory, error, "Saved ", target.path,
+                        ", but cannot flush its directory to disk");
+    }
+    RemoveStaleTemporaries(files, directory, prefix);
+    return result;
+}
+
+std::string_view ListFileSaveStepName(ListFileSaveStep step) {
+    switch (step) {
+        case ListFileSaveStep::None:
+            return "none";
+        case ListFileSaveStep::Resolve:
+            return "resolve";
+        case ListFileSaveStep::Create:
+            return "create";
+        case ListFileSaveStep::Permissions:
+            return "permissions";
+        case ListFileSaveStep::Write:
+            return "write";
+        case ListFileSaveStep::Sync:
+            return "sync";
+        case ListFileSaveStep::Close:
+            return "close";
+        case ListFileSaveStep::Rename:
+            return "rename";
+        case ListFileSaveStep::SyncDirectory:
+            return "sync directory";
+    }
+    return "unknown";
+}

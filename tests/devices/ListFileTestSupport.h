@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devices/ListFile.h"
+#include "platform/FileCalls.h"
+
+using Entries = std::vector<std::string>;
+
+inline ListFileReadResult Load(const std::filesystem::path& path, Entries& entries,
+                               platform::FileCalls& files) {
+    return ReadListFile(
+        path, [&](std::string_view entry) { entries.emplace_back(entry); }, files);
+}
+
+inline ListFileWriteResult Save(const std::filesystem::path& path, const Entries& entries,
+                                platform::FileCalls& files) {
+    return WriteListFile(
+        path, entries.size(), [&](std::size_t i) -> std::string_view { return entries[i]; }, files);
+}
+
+// The bytes a list is stored as: every entry followed by a line feed.
+inline std::string FileBytesOf(const Entries& entries) {
+    std::string bytes;
+    for (const std::string& entry : entries) {
+        bytes += entry;
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+// `count` entries of the usual shape, numbered.
+inline Entries NumberedEntries(std::size_t count) {
+    Entries entries;
+    entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        entries.push_back("Device " + std::to_string(i) + "| 00:11:22:33:44:55");
+    }
+    return entries;
+}
