@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
+#include <fstream>
 
 #include "ProgramFixture.h"
 #include "platform/Application.h"
@@ -39,6 +40,7 @@ private slots:
     void aboutOpensTheAboutWindowWithItsCredits();
     void toolkitWindowsOpen();
     void hideIconifiesAndShowRestores();
+    void f1OpensHelpAtMain();
 };
 
 void MainWindowTest::showsItsTextsKeysAndHelps() {
@@ -221,6 +223,21 @@ void MainWindowTest::hideIconifiesAndShowRestores() {
     app.setIconified(false);
     QTRY_VERIFY(window->isVisible() && !window->isMinimized());
     QVERIFY(!app.isIconified());
+}
+
+void MainWindowTest::f1OpensHelpAtMain() {
+    RunningProgram running;
+    // The program folder's help file, with its contents page.
+    std::ofstream(running.folder().path() / "Dorvale.guide")
+        << "@database Dorvale.guide\n@node Main \"Dorvale help\"\nWelcome.\n@endnode\n";
+    auto* window = RunningProgram::find<QWidget>("MainWindow");
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    QTest::keyClick(window, Qt::Key_F1);
+    QWidget* help = nullptr;
+    QTRY_VERIFY((help = RunningProgram::find<QWidget>("HelpViewer")) != nullptr);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->windowTitle(), QStringLiteral("Dorvale help"));
 }
 
 QTEST_APPLESS_MAIN(MainWindowTest)

@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QAbstractItemView>
 #include <QTreeView>
 #include <fstream>
 
@@ -43,6 +45,7 @@ private slots:
     void damagedCatalogsGiveTheDefaults_data();
     void damagedCatalogsGiveTheDefaults();
     void englishFirstStopsTheSearch();
+    void everyTextOfTheTemplateReachesItsPlaces();
 
 private:
     static std::unique_ptr<RunningProgram> StartWith(const std::string& catalog,
@@ -126,6 +129,89 @@ void CatalogTest::damagedCatalogsGiveTheDefaults() {
 void CatalogTest::englishFirstStopsTheSearch() {
     auto running = StartWith(TestCatalogBytes(), {"en-GB", "xx"});
     QCOMPARE(Text("WakeButton"), QStringLiteral("Wake up"));
+}
+
+namespace {
+
+// The template with every text translated as "Z<id>", compiled as a
+// translator would.
+std::string CatalogFromChangedTemplate(const std::filesystem::path& work) {
+    std::ifstream in(TEMPLATE_TS);
+    std::string ts(std::istreambuf_iterator<char>(in), {});
+    for (int id = 0; id < 28; ++id) {
+        const std::string message = "<message id=\"dorvale-" + std::to_string(id) + "\">";
+        const std::size_t at = ts.find(message);
+        const std::size_t open = ts.find("<translation type=\"unfinished\"></translation>", at);
+        if (at == std::string::npos || open == std::string::npos) {
+            return {};
+        }
+        ts.replace(open, std::string("<translation type=\"unfinished\"></translation>").size(),
+                   "<translation>Z" + std::to_string(id) + "</translation>");
+    }
+    const auto source = work / "zz.ts";
+    const auto catalog = work / "zz.catalog";
+    std::ofstream(source) << ts;
+    const QStringList arguments{"-silent", "-idbased", "-nounfinished",
+                                QString::fromStdString(source.string()), "-qm",
+                                QString::fromStdString(catalog.string())};
+    if (QProcess::execute(QStringLiteral(LRELEASE_PATH), arguments) != 0) {
+        return {};
+    }
+    std::ifstream compiled(catalog, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(compiled), {});
+}
+
+QString HelpOf(QWidget* widget) { return widget->parentWidget()->toolTip(); }
+
+}  // namespace
+
+void CatalogTest::everyTextOfTheTemplateReachesItsPlaces() {
+    TemporaryProgramFolder work;
+    const std::string catalog = CatalogFromChangedTemplate(work.path());
+    QVERIFY(!catalog.empty());
+    RunningProgram running({.noListFile = true, .languages = {"zz"}, .catalogs = {{"zz", catalog}}});
+    QCOMPARE(running.started(), ErrNone);
+
+    auto* bar = RunningProgram::find<QMenuBar>("MenuStrip");
+    QCOMPARE(bar->actions().at(0)->text(), QStringLiteral("Z0"));
+    const struct {
+        const char* item;
+        const char* text;
+    } items[] = {{"MenuAbout", "Z1"}, {"MenuAboutMui", "Z2"}, {"MenuWake", "Z3"},
+                 {"MenuHide", "Z4"},  {"MenuQuit", "Z5"},     {"MenuMuiSettings", "Z6"}};
+    for (const auto& item : items) {
+        QCOMPARE(Menu(item.item)->text(), QString::fromLatin1(item.text));
+    }
+    auto* list = RunningProgram::find<QAbstractItemView>("DeviceListView");
+    QCOMPARE(list->toolTip(), QStringLiteral("Z7"));
+    const struct {
+        const char* button;
+        const char* label;
+        const char* help;
+    } buttons[] = {{"AddButton", "Z8", "Z9"},         {"EditButton", "Z10", "Z11"},
+                   {"RemoveButton", "Z12", "Z13"},    {"WakeButton", "Z3", "Z14"},
+                   {"AddOkButton", "Z20", "Z21"},     {"AddCancelButton", "Z22", "Z23"},
+                   {"EditOkButton", "Z25", "Z26"},    {"EditCancelButton", "Z22", "Z23"}};
+    for (const auto& b : buttons) {
+        auto* button = RunningProgram::find<QPushButton>(b.button);
+        QCOMPARE(button->text(), QString::fromLatin1(b.label));
+        QCOMPARE(HelpOf(button), QString::fromLatin1(b.help));
+    }
+    QCOMPARE(RunningProgram::find<QWidget>("AddWindow")->windowTitle(), QStringLiteral("Z15"));
+    QCOMPARE(RunningProgram::find<QWidget>("EditWindow")->windowTitle(), QStringLiteral("Z24"));
+    for (const char* window : {"AddWindow", "EditWindow"}) {
+        QLabel* name = LabelIn(window, 0);
+        QLabel* address = LabelIn(window, 1);
+        QCOMPARE(name->text(), QStringLiteral("Z17"));
+        QCOMPARE(HelpOf(name), QStringLiteral("Z16"));
+        QCOMPARE(address->text(), QStringLiteral("Z19"));
+        QCOMPARE(HelpOf(address), QStringLiteral("Z18"));
+    }
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Z17"));
+    QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Z27"));
+    // The fixed texts stay as they are.
+    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("MUI"));
+    QCOMPARE(RunningProgram::find<QWidget>("MainWindow")->windowTitle(), QStringLiteral("Dorvale"));
 }
 
 QTEST_APPLESS_MAIN(CatalogTest)
