@@ -33,29 +33,51 @@ QString FirstCodePoints(QStringView text, qsizetype count) {
 
 }  // namespace
 
-// Works out what an edit inserted by comparing the text before and after it,
-// then holds the inserted part to the field's rules. Typing, pasting,
+// Works out what an edit inserted from the text, cursor and selection before
+// it, then holds the inserted part to the field's rules. Typing, pasting,
 // dropping and input methods all pass through here.
 class FieldValidator : public QValidator {
 public:
-    FieldValidator(QLineEdit* edit, StringField* field) : QValidator(edit), edit_(edit), field_(field) {}
+    FieldValidator(QLineEdit* edit, StringField* field)
+        : QValidator(edit), edit_(edit), field_(field) {}
 
     bool bypass = false;  // set while the program itself sets the text
+
+    // The state before the edit: by the time the line edit validates, its
+    // own text, cursor and selection already show the edit.
+    QString shown;
+    qsizetype cursor = 0;
+    qsizetype selectionStart = -1;
+    qsizetype selectionLength = 0;
 
     State validate(QString& input, int& position) const override {
         if (bypass) {
             return Acceptable;
         }
-        const QString before = edit_->text();
+        const QString& before = shown;
         qsizetype prefix = 0;
-        const qsizetype shorter = std::min(before.size(), input.size());
-        while (prefix < shorter && before[prefix] == input[prefix]) {
-            ++prefix;
-        }
         qsizetype suffix = 0;
-        while (suffix < shorter - prefix &&
-               before[before.size() - 1 - suffix] == input[input.size() - 1 - suffix]) {
-            ++suffix;
+        // An insertion replaces the selection or goes in at the cursor. Where
+        // the texts do not fit that (deleting, undoing), comparing them tells
+        // what changed; comparing alone would take a pasted text's first
+        // characters for the field's own when they are alike.
+        const bool selection = selectionStart >= 0 && selectionLength > 0;
+        const qsizetype at = selection ? selectionStart : cursor;
+        const qsizetype after = before.size() - at - (selection ? selectionLength : 0);
+        if (at >= 0 && after >= 0 && input.size() >= at + after &&
+            QStringView(input).first(at) == QStringView(before).first(at) &&
+            QStringView(input).last(after) == QStringView(before).last(after)) {
+            prefix = at;
+            suffix = after;
+        } else {
+            const qsizetype shorter = std::min(before.size(), input.size());
+            while (prefix < shorter && before[prefix] == input[prefix]) {
+                ++prefix;
+            }
+            while (suffix < shorter - prefix &&
+                   before[before.size() - 1 - suffix] == input[input.size() - 1 - suffix]) {
+                ++suffix;
+            }
         }
         // Never split a surrogate pair at the edges of the inserted part.
         if (prefix > 0 && input[prefix - 1].isHighSurrogate()) {
@@ -84,8 +106,10 @@ public:
                                CodePoints(QStringView(input).first(prefix)) -
                                CodePoints(QStringView(input).last(suffix));
         kept = FirstCodePoints(kept, std::max<qsizetype>(room, 0));
-        if (kept.isEmpty() && before.size() == prefix + suffix) {
-            return Invalid;  // nothing of the edit is left: refuse it silently
+        if (kept.isEmpty()) {
+            // Nothing of what was inserted is left: the edit is refused
+            // silently as a whole, and a selection it would replace stays.
+            return Invalid;
         }
         input = input.left(prefix) + kept + input.right(suffix);
         position = int(prefix + kept.size());
@@ -106,6 +130,15 @@ StringField* StringField::Create(const StringFieldAttributes& attributes) {
     auto* field = new StringField(edit, attributes);
     field->validator_ = new FieldValidator(edit, field);
     edit->setValidator(field->validator_);
+    FieldValidator* validator = field->validator_;
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [validator](const QString& text) { validator->shown = text; });
+    QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit,
+                     [validator](int, int now) { validator->cursor = now; });
+    QObject::connect(edit, &QLineEdit::selectionChanged, edit, [validator, edit] {
+        validator->selectionStart = edit->selectionStart();
+        validator->selectionLength = edit->selectionLength();
+    });
     QObject::connect(edit, &QLineEdit::textEdited, edit,
                      [field](const QString& text) { field->contents_ = text.toStdString(); });
     return field;

@@ -1,6 +1,9 @@
 #include "ui/DeviceWindow.h"
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Gadgets.h"
 #include "platform/StringField.h"
@@ -14,6 +17,17 @@ namespace {
 constexpr const char* kRefusedCharacters = "|:";
 constexpr std::size_t kNameLength = 79;
 constexpr std::size_t kMacFieldLength = 2;
+
+// A line copied from a file or a terminal comes with its line break, which
+// the address reader does not pass over as it does blanks.
+std::optional<std::array<std::string, 6>> PastedOctets(std::string_view pasted) {
+    constexpr std::string_view kAround = " \t\r\n";
+    const std::size_t first = pasted.find_first_not_of(kAround);
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return wol::SplitMacOctets(pasted.substr(first, pasted.find_last_not_of(kAround) - first + 1));
+}
 
 platform::Group* Row(const std::vector<platform::Object*>& children, const char* help) {
     platform::Group* group = platform::Group::Create({.horizontal = true}, children);
@@ -70,9 +84,9 @@ void SpreadPastedMacAddresses(const DeviceWindowObjects& d) {
     const MacFields fields = d.macFields;
     for (platform::StringField* field : fields) {
         field->setInsertClaim(
-            [](std::string_view inserted) { return wol::SplitMacOctets(inserted).has_value(); },
+            [](std::string_view inserted) { return PastedOctets(inserted).has_value(); },
             [fields, window = d.window](std::string inserted) {
-                const auto octets = wol::SplitMacOctets(inserted);
+                const auto octets = PastedOctets(inserted);
                 if (!octets) {
                     return;
                 }

@@ -1,0 +1,166 @@
+// The device list as the list file fills it: how entries are shown, and how
+// removing and re-ordering reach the file when the program quits.
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+
+#include "GuiSteps.h"
+#include "ProgramFixture.h"
+
+using namespace steps;
+
+class DeviceListTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void showsEachEntryInTwoColumns_data();
+    void showsEachEntryInTwoColumns();
+    void removeTakesTheSelectedEntryAtQuit_data();
+    void removeTakesTheSelectedEntryAtQuit();
+    void reorderingReachesTheFile_data();
+    void reorderingReachesTheFile();
+    void bytesRoundTripWithAFinalLineFeed();
+};
+
+void DeviceListTest::showsEachEntryInTwoColumns_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mac");
+    const QByteArray x300(300, 'x');
+    QTest::newRow("name and address") << QByteArray("Office| 00:1a:2b:3c:4d:5e") << "Office"
+                                      << "00:1a:2b:3c:4d:5e";
+    QTest::newRow("no separator") << QByteArray("Office 00:1a:2b:3c:4d:5e")
+                                  << "Office 00:1a:2b:3c:4d:5e"
+                                  << " ";
+    QTest::newRow("bar without blank")
+        << QByteArray("PC|00:11:22:33:44:55") << "PC|00:11:22:33:44:55"
+        << " ";
+    QTest::newRow("empty line") << QByteArray() << ""
+                                << " ";
+    QTest::newRow("split at the first separator") << QByteArray("a| b| 00:11:22:33:44:55") << "a"
+                                                  << "b| 00:11:22:33:44:55";
+    QTest::newRow("blank name") << QByteArray(" | 00:11:22:33:44:55") << " "
+                                << "00:11:22:33:44:55";
+    QTest::newRow("longer than 256") << x300 << QString(256, 'x') << " ";
+    QTest::newRow("long address cut with the entry") << "n| " + x300 << "n" << QString(253, 'x');
+    QTest::newRow("256 characters, not bytes")
+        << QString(300, QChar(0xe9)).toUtf8() << QString(256, QChar(0xe9)) << " ";
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe| 00:11:22:33:44:\xff")
+                               << QStringLiteral("\ufffd\ufffd")
+                               << QStringLiteral("00:11:22:33:44:\ufffd");
+}
+
+void DeviceListTest::showsEachEntryInTwoColumns() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, name);
+    QFETCH(QString, mac);
+    // Between two others, to show the file's order is kept.
+    const std::string file =
+        "First| 00:00:00:00:00:01\n" + line.toStdString() + "\nLast| 00:00:00:00:00:02\n";
+    RunningProgram running({.listFile = file});
+    QAbstractItemModel* model = List()->model();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("First"));
+    QCOMPARE(model->index(1, 0).data().toString(), name);
+    QCOMPARE(model->index(1, 1).data().toString(), mac);
+    QCOMPARE(model->index(2, 0).data().toString(), QStringLiteral("Last"));
+    // What is shown is the list's business; the bytes go back as they came.
+    QCOMPARE(running.quit(), 0);
+    QCOMPARE(running.folder().readListFile(), file);
+}
+
+void DeviceListTest::removeTakesTheSelectedEntryAtQuit_data() {
+    QTest::addColumn<QByteArrayList>("entries");
+    QTest::addColumn<int>("selected");  // -1: none
+    QTest::addColumn<QByteArrayList>("remaining");
+    const QByteArrayList three{"A| 00:00:00:00:00:0a", "B| 00:00:00:00:00:0b",
+                               "C| 00:00:00:00:00:0c"};
+    QTest::newRow("no selection") << three << -1 << three;
+    QTest::newRow("first") << three << 0 << QByteArrayList{three[1], three[2]};
+    QTest::newRow("middle") << three << 1 << QByteArrayList{three[0], three[2]};
+    QTest::newRow("last") << three << 2 << QByteArrayList{three[0], three[1]};
+    QTest::newRow("only entry") << QByteArrayList{three[0]} << 0 << QByteArrayList{};
+}
+
+void DeviceListTest::removeTakesTheSelectedEntryAtQuit() {
+    QFETCH(QByteArrayList, entries);
+    QFETCH(int, selected);
+    QFETCH(QByteArrayList, remaining);
+    const std::string before = Lines(Strings(entries));
+    RunningProgram running({.listFile = before});
+    if (selected >= 0) {
+        ClickEntry(selected);
+        QCOMPARE(Selected(running), long(selected));
+    }
+    Click("RemoveButton");
+    QCOMPARE(Entries(running), Strings(remaining));
+    QCOMPARE(List()->model()->rowCount(), int(remaining.size()));
+    // An empty list keeps its title row.
+    QVERIFY(!List()->header()->isHidden());
+    QCOMPARE(List()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QCOMPARE(running.folder().readListFile(), before);
+
+    QCOMPARE(running.quit(), 0);
+    QCOMPARE(running.folder().readListFile(), Lines(Strings(remaining)));
+}
+
+enum class Move { Rows, DropOnEntry, DropBetween, DropBelowLast };
+Q_DECLARE_METATYPE(Move)
+
+void DeviceListTest::reorderingReachesTheFile_data() {
+    QTest::addColumn<Move>("move");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");  // the row moved before; 3 is the end
+    QTest::addColumn<QByteArray>("order");
+    QTest::newRow("first to the end") << Move::Rows << 0 << 3 << QByteArray("BCA");
+    QTest::newRow("last to the top") << Move::Rows << 2 << 0 << QByteArray("CAB");
+    QTest::newRow("onto itself") << Move::Rows << 1 << 1 << QByteArray("ABC");
+    QTest::newRow("drop on an entry lands before it")
+        << Move::DropOnEntry << 0 << 2 << QByteArray("BAC");
+    QTest::newRow("drop between entries") << Move::DropBetween << 2 << 1 << QByteArray("ACB");
+    QTest::newRow("drop below the last") << Move::DropBelowLast << 0 << 3 << QByteArray("BCA");
+}
+
+void DeviceListTest::reorderingReachesTheFile() {
+    QFETCH(Move, move);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QByteArray, order);
+    RunningProgram running({.listFile = "A| 1\nB| 2\nC| 3\n"});
+    QAbstractItemModel* model = List()->model();
+    if (move == Move::Rows) {
+        model->moveRows({}, from, 1, {}, to);
+    } else {
+        const std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(from, 0)}));
+        QVERIFY(dragged);
+        const int row = move == Move::DropBetween ? to : -1;
+        const QModelIndex onto = move == Move::DropOnEntry ? model->index(to, 0) : QModelIndex();
+        // False: the row is moved already, and the view must not remove it.
+        QVERIFY(!model->dropMimeData(dragged.get(), Qt::MoveAction, row, 0, onto));
+    }
+    QCOMPARE(model->rowCount(), 3);
+    std::string expected;
+    for (const char letter : order) {
+        expected += std::string(1, letter) + "| " + std::to_string(letter - 'A' + 1) + "\n";
+    }
+    QCOMPARE(running.quit(), 0);
+    QCOMPARE(running.folder().readListFile(), expected);
+}
+
+void DeviceListTest::bytesRoundTripWithAFinalLineFeed() {
+    using namespace std::string_literals;
+    const std::string file = "Office| 00:1a:2b:3c:4d:5e\r\nZero\0byte| 00:11:22:33:44:55\nLast"s;
+    RunningProgram running({.listFile = file});
+    QCOMPARE(List()->model()->rowCount(), 3);
+    QCOMPARE(running.program().objects.DeviceListView->entry(1), "Zero\0byte| 00:11:22:33:44:55"s);
+    // Moved, so that the order of what is written shows as well.
+    List()->model()->moveRows({}, 2, 1, {}, 0);
+    QCOMPARE(running.quit(), 0);
+    QCOMPARE(running.folder().readListFile(),
+             "Last\nOffice| 00:1a:2b:3c:4d:5e\r\nZero\0byte| 00:11:22:33:44:55\n"s);
+}
+
+QTEST_APPLESS_MAIN(DeviceListTest)
+#include "DeviceListTest.moc"
