@@ -19,12 +19,20 @@ awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "Device %06d| 00:11:22:%02x:%0
     > "$work/million/bin/devlist"
 echo "list file: $(stat -c %s "$work/million/bin/devlist") bytes, $(wc -l < "$work/million/bin/devlist") lines"
 
-hyperfine --warmup 3 --runs 30 -N \
+# Start, show the main window, quit through the quit id (saving the list) and release.
+hyperfine --warmup 3 --runs 40 -N \
     -n "bare Qt window" "$build/bench/startup/bare_window" \
-    -n "Dorvale, empty list" "$build/bench/startup/startup_harness $work/empty" \
-    -n "Dorvale, 1,000,000 devices" "$build/bench/startup/startup_harness $work/million"
+    -n "bare Qt window with a line of text" "$build/bench/startup/bare_window_with_text" \
+    -n "Dorvale, empty list" "$build/bench/startup/startup_harness $work/empty"
+
+# Start with a million devices until the main window is shown.
+hyperfine --warmup 2 --runs 20 -N \
+    -n "bare Qt window" "$build/bench/startup/bare_window" \
+    -n "Dorvale, 1,000,000 devices, until shown" "$build/bench/startup/startup_harness $work/million --shown" \
+    -n "Dorvale, 1,000,000 devices, start to end with the save" "$build/bench/startup/startup_harness $work/million"
 
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 echo "peak memory (KiB): bare window $(peak "$build/bench/startup/bare_window"), " \
      "Dorvale empty $(peak "$build/bench/startup/startup_harness" "$work/empty"), " \
-     "Dorvale 1,000,000 $(peak "$build/bench/startup/startup_harness" "$work/million")"
+     "Dorvale 1,000,000 $(peak "$build/bench/startup/startup_harness" "$work/million"), " \
+     "list file $(( $(stat -c %s "$work/million/bin/devlist") / 1024 ))"

@@ -32,7 +32,11 @@ const char* EntryStore::keep(std::string_view text) {
 
 void EntryStore::insert(std::size_t position, std::string_view text) {
     const Span span{keep(text), text.size()};
-    spans_.insert(spans_.begin() + std::ptrdiff_t(position), span);
+    if (position == spans_.size()) {
+        spans_.push_back(span);  // the common case, as a list file loads
+    } else {
+        spans_.insert(spans_.begin() + std::ptrdiff_t(position), span);
+    }
 }
 
 void EntryStore::remove(std::size_t position) { spans_.erase(spans_.begin() + std::ptrdiff_t(position)); }

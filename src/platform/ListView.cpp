@@ -3,7 +3,9 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QTreeView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
 
 #include "platform/EntryStore.h"
 #include "platform/TextEscapes.h"
@@ -11,8 +13,24 @@
 namespace platform {
 
 namespace {
+
 constexpr const char* kRowMimeType = "application/x-dorvale-list-row";
-}
+
+// Draws each column followed by a vertical bar, as the list's format asks.
+class ColumnBarDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+}  // namespace
 
 // The model owns the entry texts and asks the display procedure for the
 // columns of each row as the view draws it.
@@ -165,28 +183,38 @@ private:
 ListView::ListView(QObject* view, Model* model) : Object(view), model_(model) {}
 
 ListView* ListView::Create(const ListViewAttributes& attributes) {
-    auto* view = new QTreeView;
+    // A table view rather than a tree: it lays out no row up front, so a
+    // list of a million entries costs nothing beyond the entries themselves.
+    auto* view = new QTableView;
     view->setObjectName(QString::fromStdString(attributes.objectName));
     auto* model = new Model(attributes.display);
     model->setParent(view);
     view->setModel(model);
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setUniformRowHeights(true);  // keeps a list of a million entries fast
-    view->setAllColumnsShowFocus(true);
+    view->setItemDelegate(new ColumnBarDelegate(view));
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setSectionsMovable(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Room for a name and a whole MAC address side by side.
+    const int macWidth = view->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 24;
+    view->horizontalHeader()->resizeSection(0, 2 * macWidth);
+    view->setMinimumSize(3 * macWidth + 8, 8 * view->verticalHeader()->defaultSectionSize());
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->header()->setStretchLastSection(true);
-    view->header()->setSectionsMovable(false);
-    view->header()->setDefaultSectionSize(200);
-    // Each column is followed by a vertical bar.
-    view->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); }"));
+    view->setTabKeyNavigation(false);  // Tab moves on to the buttons
     if (attributes.dragSortable) {
         view->setDragEnabled(true);
         view->setAcceptDrops(true);
         view->setDragDropMode(QAbstractItemView::InternalMove);
         view->setDefaultDropAction(Qt::MoveAction);
+        view->setDragDropOverwriteMode(false);
         view->setDropIndicatorShown(attributes.showDropMarks);
     }
     return new ListView(view, model);
@@ -215,13 +243,13 @@ std::string_view ListView::entry(long position) const {
 long ListView::entries() const { return long(model_->store.size()); }
 
 long ListView::active() const {
-    auto* view = static_cast<QTreeView*>(widget());
+    auto* view = static_cast<QTableView*>(widget());
     const QModelIndexList rows = view->selectionModel()->selectedRows();
     return rows.isEmpty() ? kActiveOff : rows.first().row();
 }
 
 void ListView::setActive(long position) {
-    auto* view = static_cast<QTreeView*>(widget());
+    auto* view = static_cast<QTableView*>(widget());
     if (position < 0 || position >= entries()) {
         view->selectionModel()->clear();
         return;
@@ -234,7 +262,7 @@ void ListView::setActive(long position) {
 void ListView::setQuiet(bool quiet) { model_->setQuiet(quiet); }
 
 void ListView::onDoubleClick(std::function<void()> notify) {
-    auto* view = static_cast<QTreeView*>(widget());
+    auto* view = static_cast<QTableView*>(widget());
     QObject::connect(view, &QAbstractItemView::doubleClicked, view,
                      [notify = std::move(notify)](const QModelIndex& index) {
                          if (index.isValid()) {

@@ -1,5 +1,9 @@
 #include "platform/ScriptPort.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -118,9 +122,29 @@ ScriptPort::~ScriptPort() {
     QDBusConnection::disconnectFromBus(QString::fromStdString(connectionName_));
 }
 
+namespace {
+
+// A session bus address that names a socket file which is not there can be
+// told at once, without starting the bus machinery and its thread.
+bool SessionBusSocketMissing() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address == nullptr) {
+        return false;
+    }
+    const std::string_view text(address);
+    constexpr std::string_view kUnixPath = "unix:path=";
+    if (text.substr(0, kUnixPath.size()) != kUnixPath || text.find_first_of(",;") != std::string_view::npos) {
+        return false;
+    }
+    std::error_code error;
+    return !std::filesystem::exists(std::filesystem::path(text.substr(kUnixPath.size())), error);
+}
+
+}  // namespace
+
 std::unique_ptr<ScriptPort> ScriptPort::Open(const std::string& baseName,
                                              ScriptPortCommands commands) {
-    if (!IsNameElement(baseName)) {
+    if (!IsNameElement(baseName) || SessionBusSocketMissing()) {
         return nullptr;
     }
     auto object = std::make_unique<Object>(std::move(commands));

@@ -95,6 +95,10 @@ void Window::setSleep(bool asleep) {
             static_cast<QWidget*>(child)->setEnabled(!asleep);
         }
     }
+    // Its keys, F1 among them, sleep with it.
+    for (QShortcut* shortcut : w->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+        shortcut->setEnabled(!asleep);
+    }
     if (asleep) {
         w->setCursor(Qt::BusyCursor);
     } else {

@@ -137,8 +137,14 @@ void SaveOnQuit(Program& p) {
             return;
         }
         enum { kRetry, kQuit };
-        const std::string message = "The device list could not be saved.\n\n" + result.reason +
-                                    "\n\nThe list file on disk is unchanged.";
+        // Only the folder could not be flushed: the new list is in place,
+        // but may not survive a crash until it is.
+        const bool inPlace = result.failedStep == ListFileSaveStep::SyncDirectory;
+        const std::string message =
+            (inPlace ? "The device list was saved, but may not be safe on disk yet.\n\n"
+                     : "The device list could not be saved.\n\n") +
+            result.reason +
+            (inPlace ? "" : "\n\nThe list file on disk is unchanged.");
         if (app.request(title, message, {"Retry", "Quit without saving"}, kQuit) != kRetry) {
             return;
         }

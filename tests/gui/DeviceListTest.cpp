@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <memory>
 
 #include "GuiSteps.h"
@@ -98,7 +98,7 @@ void DeviceListTest::removeTakesTheSelectedEntryAtQuit() {
     QCOMPARE(Entries(running), Strings(remaining));
     QCOMPARE(List()->model()->rowCount(), int(remaining.size()));
     // An empty list keeps its title row.
-    QVERIFY(!List()->header()->isHidden());
+    QVERIFY(!List()->horizontalHeader()->isHidden());
     QCOMPARE(List()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
     QCOMPARE(running.folder().readListFile(), before);
 

@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +34,8 @@ inline char* toString(const std::vector<std::string>& texts) {
 
 namespace steps {
 
-inline QTreeView* List() {
-    return RunningProgram::find<QTreeView>("DeviceListView");
+inline QTableView* List() {
+    return RunningProgram::find<QTableView>("DeviceListView");
 }
 
 inline QLineEdit* Field(const QString& name) {
@@ -53,14 +53,14 @@ inline void Click(const char* button) {
 
 // Clicks an entry of the list as the user does, on the viewport.
 inline void ClickEntry(int row) {
-    QTreeView* list = List();
+    QTableView* list = List();
     const QRect rect = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 // Offscreen, a double-click only counts after a click on the same spot.
 inline void DoubleClickEntry(int row) {
-    QTreeView* list = List();
+    QTableView* list = List();
     const QRect rect = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <algorithm>
 #include <fstream>
 
@@ -32,6 +32,7 @@ class MainWindowTest : public QObject {
 
 private slots:
     void showsItsTextsKeysAndHelps();
+    void altAndTheMarkedLetterPressTheButton();
     void titleRowIsBoldAndListStartsEmpty();
     void menuStripHasBothMenusWithCtrlShortcuts();
     void tabWalksTheCycleChain();
@@ -71,7 +72,7 @@ void MainWindowTest::showsItsTextsKeysAndHelps() {
         QCOMPARE(button->toolTip(), QString());
         QCOMPARE(button->parentWidget()->toolTip(), QString::fromUtf8(e.help));
     }
-    auto* list = RunningProgram::find<QTreeView>("DeviceListView");
+    auto* list = RunningProgram::find<QTableView>("DeviceListView");
     QCOMPARE(list->toolTip(), QStringLiteral("Address list."));
 
     // The three buttons share one width, and Wake up spans the window.
@@ -84,18 +85,25 @@ void MainWindowTest::showsItsTextsKeysAndHelps() {
     QVERIFY(std::abs(edit->width() - remove->width()) <= 1);
     QVERIFY(wake->width() >= remove->geometry().right() - add->geometry().left());
 
-    // Alt and the marked letter press the button: Alt+R removes.
-    running.folder();  // the list is empty: nothing to remove, nothing breaks
+}
+
+void MainWindowTest::altAndTheMarkedLetterPressTheButton() {
+    RunningProgram running({.listFile = "Office| 00:1a:2b:3c:4d:5e\nNAS| 00:11:32:aa:bb:cc\n"});
+    auto* window = RunningProgram::find<QWidget>("MainWindow");
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    running.program().objects.DeviceListView->setActive(0);
     QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
-    QCOMPARE(running.program().objects.DeviceListView->entries(), 0L);
+    QTRY_COMPARE(running.program().objects.DeviceListView->entries(), 1L);
+    QCOMPARE(running.program().objects.DeviceListView->entry(0), std::string_view("NAS| 00:11:32:aa:bb:cc"));
 }
 
 void MainWindowTest::titleRowIsBoldAndListStartsEmpty() {
     RunningProgram running({.noListFile = true});
-    auto* list = RunningProgram::find<QTreeView>("DeviceListView");
+    auto* list = RunningProgram::find<QTableView>("DeviceListView");
     QVERIFY(list);
     QCOMPARE(list->model()->rowCount(), 0);
-    QVERIFY(!list->header()->isHidden());
+    QVERIFY(!list->horizontalHeader()->isHidden());
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
     QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("MAC address"));
     QVERIFY(list->model()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());

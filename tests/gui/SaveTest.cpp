@@ -40,6 +40,7 @@ class SaveTest : public QObject {
     void notSavingLeavesTheOldFile();
     void unreadableFileIsReplacedOnlyWhenAgreed_data();
     void unreadableFileIsReplacedOnlyWhenAgreed();
+    void unflushedFolderSaysTheListIsInPlace();
 };
 
 void SaveTest::retryAfterTheCauseIsGoneSaves_data() {
@@ -122,6 +123,18 @@ void SaveTest::unreadableFileIsReplacedOnlyWhenAgreed() {
     QCOMPARE(running.quit(), 0);
     QCOMPARE(running.requester().questions.size(), std::size_t(1));
     QCOMPARE(running.folder().readListFile(), replaced ? "New| 00:00:00:00:00:01\n" : kOldFile);
+}
+
+void SaveTest::unflushedFolderSaysTheListIsInPlace() {
+    // The list file's own flush works; the folder's, right after the rename, fails.
+    FailingFileCalls files({.call = FileCall::Fsync, .error = EIO, .callsBefore = 1, .times = 1});
+    RunningProgram running({.listFile = kOldFile, .files = &files});
+    RemoveFirstEntry();
+    running.requester().answers = {1};
+    QCOMPARE(running.quit(), 0);
+    QCOMPARE(running.requester().questions.size(), std::size_t(1));
+    QVERIFY(running.requester().questions[0].find("was saved, but may not be safe") != std::string::npos);
+    QCOMPARE(running.folder().readListFile(), kNewFile);
 }
 
 QTEST_APPLESS_MAIN(SaveTest)

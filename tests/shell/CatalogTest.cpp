@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QAbstractItemView>
-#include <QTreeView>
+#include <QTableView>
 #include <fstream>
 
 #include "ProgramFixture.h"
@@ -66,7 +66,7 @@ void CatalogTest::sharedIdsChangeTogetherAndFixedTextsStay() {
     QCOMPARE(Menu("MenuWake")->text(), QStringLiteral("Aufwecken"));
     QCOMPARE(Text("WakeButton"), QStringLiteral("Aufwecken"));
     // Id 17: both name labels and the first column title, in bold.
-    auto* list = RunningProgram::find<QTreeView>("DeviceListView");
+    auto* list = RunningProgram::find<QTableView>("DeviceListView");
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Gerätename"));
     QVERIFY(list->model()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     for (const char* window : {"AddWindow", "EditWindow"}) {
