@@ -1,0 +1,239 @@
+// The choice of destinations on made-up interface tables: nothing here
+// touches a real interface.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include "wol/Plan.h"
+
+namespace {
+
+using wol::Destination;
+using wol::Interface;
+using wol::Mode;
+using wol::Target;
+
+in_addr V4(const char* text) {
+    in_addr a{};
+    inet_pton(AF_INET, text, &a);
+    return a;
+}
+
+in6_addr V6(const char* text) {
+    in6_addr a{};
+    inet_pton(AF_INET6, text, &a);
+    return a;
+}
+
+Interface Loopback() {
+    Interface i;
+    i.name = "lo";
+    i.index = 1;
+    i.up = true;
+    i.loopback = true;
+    i.ipv4 = {{V4("127.0.0.1"), std::nullopt}};
+    i.ipv6 = {V6("::1")};
+    i.hardware = wol::MacAddress{};
+    return i;
+}
+
+Interface Ethernet(const char* name, unsigned index, const char* address, const char* broadcast) {
+    Interface i;
+    i.name = name;
+    i.index = index;
+    i.up = true;
+    i.broadcast = true;
+    i.multicast = true;
+    i.ipv4 = {{V4(address), V4(broadcast)}};
+    i.ipv6 = {V6("fe80::1")};
+    i.hardware = wol::MacAddress{{0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(index)}};
+    return i;
+}
+
+Interface PointToPoint() {
+    Interface i;
+    i.name = "tun0";
+    i.index = 9;
+    i.up = true;
+    i.pointToPoint = true;
+    i.multicast = true;
+    i.ipv4 = {{V4("10.8.0.2"), std::nullopt}};
+    i.ipv6 = {V6("fe80::9")};
+    return i;
+}
+
+// "192.168.1.255 port 9 on eth0" for each destination.
+std::vector<std::string> Described(const wol::Plan& plan) {
+    std::vector<std::string> out;
+    for (const Destination& d : plan.destinations)
+        out.push_back(d.Describe());
+    return out;
+}
+
+Target Broadcast(std::string interface = "") {
+    Target t;
+    t.mode = Mode::Broadcast;
+    t.interface = std::move(interface);
+    return t;
+}
+
+TEST(Plan, BroadcastOnEveryInterfaceThatCan) {
+    Interface down = Ethernet("eth2", 4, "172.16.0.5", "172.16.255.255");
+    down.up = false;
+    Interface noBroadcastFlag = Ethernet("wg0", 5, "10.9.0.1", "10.9.0.255");
+    noBroadcastFlag.broadcast = false;
+    Interface twoAddresses = Ethernet("eth1", 3, "10.0.0.5", "10.0.0.255");
+    twoAddresses.ipv4.push_back({V4("10.1.0.5"), V4("10.1.255.255")});
+    twoAddresses.ipv4.push_back({V4("10.1.0.6"), V4("10.1.255.255")});  // same broadcast: once
+    twoAddresses.ipv4.push_back({V4("10.2.0.1"), std::nullopt});
+    std::vector<Interface> table = {
+        Loopback(),      Ethernet("eth0", 2, "192.168.1.5", "192.168.1.255"),
+        twoAddresses,    down,
+        noBroadcastFlag, PointToPoint()};
+    wol::Plan plan = wol::MakePlan(Broadcast(), table);
+    EXPECT_EQ(plan.error, "");
+    EXPECT_EQ(Described(plan),
+              (std::vector<std::string>{"192.168.1.255 port 9 on eth0", "10.0.0.255 port 9 on eth1",
+                                        "10.1.255.255 port 9 on eth1"}));
+    // Each is sent through its interface, from that interface's own address.
+    ASSERT_EQ(plan.destinations.size(), 3u);
+    EXPECT_EQ(plan.destinations[0].ifindex, 2u);
+    EXPECT_EQ(plan.destinations[0].source.s_addr, V4("192.168.1.5").s_addr);
+    EXPECT_EQ(plan.destinations[2].source.s_addr, V4("10.1.0.5").s_addr);
+    EXPECT_EQ(plan.destinations[0].kind, Destination::Kind::Udp4);
+}
+
+TEST(Plan, FallsBackToTheLimitedBroadcastOnlyWhenNothingCanBroadcast) {
+    struct Case {
+        const char* label;
+        std::vector<Interface> table;
+    };
+    Interface down = Ethernet("eth0", 2, "192.168.1.5", "192.168.1.255");
+    down.up = false;
+    const Case cases[] = {
+        {"no interfaces", {}},
+        {"loopback only", {Loopback()}},
+        {"point-to-point only", {Loopback(), PointToPoint()}},
+        {"down only", {Loopback(), down}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        wol::Plan plan = wol::MakePlan(Broadcast(), c.table);
+        EXPECT_EQ(plan.error, "");
+        ASSERT_EQ(Described(plan), (std::vector<std::string>{"255.255.255.255 port 9"}));
+        EXPECT_EQ(plan.destinations[0].ifindex, 0u);  // as the routing table decides
+    }
+}
+
+TEST(Plan, OneNamedInterface) {
+    Interface down = Ethernet("eth2", 4, "172.16.0.5", "172.16.255.255");
+    down.up = false;
+    std::vector<Interface> table = {Loopback(), Ethernet("eth0", 2, "192.168.1.5", "192.168.1.255"),
+                                    Ethernet("eth1", 3, "10.0.0.5", "10.0.0.255"), down,
+                                    PointToPoint()};
+    Target t = Broadcast("eth1");
+    t.port = 7;
+    EXPECT_EQ(Described(wol::MakePlan(t, table)),
+              (std::vector<std::string>{"10.0.0.255 port 7 on eth1"}));
+    struct Failure {
+        const char* interface;
+        const char* error;
+    };
+    const Failure failures[] = {
+        {"eth9", "there is no interface 'eth9'"},
+        {"eth2", "interface 'eth2' is down"},
+        {"lo", "interface 'lo' has no IPv4 broadcast address; give an address with --ip"},
+        {"tun0",
+         "interface 'tun0' is point-to-point and has no IPv4 broadcast address; give an address "
+         "with --ip"},
+    };
+    for (const Failure& f : failures) {
+        wol::Plan plan = wol::MakePlan(Broadcast(f.interface), table);
+        EXPECT_EQ(plan.error, f.error);
+        EXPECT_TRUE(plan.destinations.empty());
+    }
+}
+
+TEST(Plan, AnAddress) {
+    std::vector<Interface> table = {Loopback(),
+                                    Ethernet("eth0", 2, "192.168.1.5", "192.168.1.255")};
+    Target t;
+    t.mode = Mode::Address;
+    t.address4.sin_family = AF_INET;
+    t.address4.sin_addr = V4("10.0.0.255");
+    t.port = 40000;
+    // No interface table needed: the routing table decides.
+    EXPECT_EQ(Described(wol::MakePlan(t, {})), (std::vector<std::string>{"10.0.0.255 port 40000"}));
+    t.interface = "eth0";
+    wol::Plan through = wol::MakePlan(t, table);
+    EXPECT_EQ(Described(through), (std::vector<std::string>{"10.0.0.255 port 40000 on eth0"}));
+    EXPECT_EQ(through.destinations[0].ifindex, 2u);
+
+    Target six;
+    six.mode = Mode::Address;
+    six.addressIsIpv6 = true;
+    six.address6.sin6_family = AF_INET6;
+    six.address6.sin6_addr = V6("fe80::1234");
+    six.interface = "eth0";
+    wol::Plan scoped = wol::MakePlan(six, table);
+    ASSERT_EQ(scoped.destinations.size(), 1u);
+    EXPECT_EQ(scoped.destinations[0].kind, Destination::Kind::Udp6);
+    EXPECT_EQ(scoped.destinations[0].v6.sin6_scope_id, 2u);
+    EXPECT_EQ(scoped.destinations[0].Describe(), "fe80::1234 port 9 on eth0");
+}
+
+TEST(Plan, AllNodesOnEachIpv6Interface) {
+    Interface noIpv6 = Ethernet("eth2", 4, "172.16.0.5", "172.16.255.255");
+    noIpv6.ipv6.clear();
+    Interface noMulticast = Ethernet("eth3", 5, "172.17.0.5", "172.17.255.255");
+    noMulticast.multicast = false;
+    std::vector<Interface> table = {Loopback(),
+                                    Ethernet("eth0", 2, "192.168.1.5", "192.168.1.255"),
+                                    Ethernet("eth1", 3, "10.0.0.5", "10.0.0.255"),
+                                    noIpv6,
+                                    noMulticast,
+                                    PointToPoint()};
+    Target t;
+    t.mode = Mode::AllNodes;
+    wol::Plan plan = wol::MakePlan(t, table);
+    EXPECT_EQ(Described(plan),
+              (std::vector<std::string>{"ff02::1 port 9 on eth0", "ff02::1 port 9 on eth1"}));
+    EXPECT_EQ(plan.destinations[0].v6.sin6_scope_id, 2u);
+    EXPECT_EQ(plan.destinations[1].v6.sin6_scope_id, 3u);
+
+    t.interface = "eth1";
+    EXPECT_EQ(Described(wol::MakePlan(t, table)),
+              (std::vector<std::string>{"ff02::1 port 9 on eth1"}));
+    t.interface = "eth2";
+    EXPECT_EQ(wol::MakePlan(t, table).error, "interface 'eth2' has no IPv6 address");
+    t.interface = "eth3";
+    EXPECT_EQ(wol::MakePlan(t, table).error, "interface 'eth3' cannot send multicast");
+    t.interface = "";
+    std::vector<Interface> loopbackOnly = {Loopback()};
+    EXPECT_EQ(wol::MakePlan(t, loopbackOnly).error,
+              "no interface is up with IPv6 and multicast for -6");
+}
+
+TEST(Plan, RawFrames) {
+    std::vector<Interface> table = {Loopback(), Ethernet("eth0", 2, "192.168.1.5", "192.168.1.255"),
+                                    PointToPoint()};
+    Target t;
+    t.mode = Mode::Raw;
+    t.interface = "eth0";
+    wol::Plan plan = wol::MakePlan(t, table);
+    ASSERT_EQ(plan.destinations.size(), 1u);
+    const Destination& d = plan.destinations[0];
+    EXPECT_EQ(d.kind, Destination::Kind::Raw);
+    EXPECT_EQ(d.ifindex, 2u);
+    EXPECT_EQ(wol::FormatMac(d.rawSource), "02:00:00:00:00:02");
+    EXPECT_EQ(d.Describe(), "ff:ff:ff:ff:ff:ff (EtherType 0x0842) on eth0");
+    t.interface = "tun0";
+    EXPECT_EQ(wol::MakePlan(t, table).error, "interface 'tun0' has no Ethernet address");
+    t.interface = "";
+    EXPECT_EQ(wol::MakePlan(t, table).error, "raw sends need an interface");
+}
+
+TEST(Plan, InterfaceNamesAreEscapedInMessages) {
+    EXPECT_EQ(wol::MakePlan(Broadcast("e\x1b[0m"), {}).error, "there is no interface 'e\\x1b[0m'");
+}
+
+}  // namespace

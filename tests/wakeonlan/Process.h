@@ -1,0 +1,79 @@
+// Running the real WakeOnLAN binary (posix_spawn, never a shell) and catching
+// what it sends on loopback.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace woltest {
+
+struct Result {
+    int status = -1;  // exit status, or -1 if it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::string input;  // standard input
+    // Environment changes: {"NAME", "value"} sets, {"NAME", nullopt} removes.
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    bool dropNetRaw = false;  // run without CAP_NET_RAW (fork + exec)
+};
+
+// Runs WAKEONLAN_PATH with `args` (argv[0] is added).
+Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// A UDP socket on loopback, port chosen by the kernel.
+class UdpListener {
+  public:
+    explicit UdpListener(bool ipv6 = false);
+    ~UdpListener();
+    UdpListener(const UdpListener&) = delete;
+    UdpListener& operator=(const UdpListener&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    std::uint16_t port() const { return port_; }
+    std::string portText() const { return std::to_string(port_); }
+    // Datagrams that arrive within `waitMs` of each other (the first within
+    // `waitMs` too).
+    std::vector<std::vector<std::uint8_t>> Receive(int waitMs = 300);
+
+  private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+// An AF_PACKET socket on lo for EtherType 0x0842 (needs CAP_NET_RAW).
+class RawListener {
+  public:
+    RawListener();
+    ~RawListener();
+    RawListener(const RawListener&) = delete;
+    RawListener& operator=(const RawListener&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    int error() const { return error_; }
+    std::vector<std::vector<std::uint8_t>> Receive(int waitMs = 300);
+
+  private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// A file in a fresh temporary folder, removed with the object.
+class TempFile {
+  public:
+    TempFile(const std::string& contents, unsigned mode = 0600, const std::string& name = "file");
+    ~TempFile();
+    const std::string& path() const { return path_; }
+    const std::string& folder() const { return folder_; }
+
+  private:
+    std::string folder_, path_;
+};
+
+bool HaveIpv6Loopback();
+bool HaveNetRaw();
+
+}  // namespace woltest

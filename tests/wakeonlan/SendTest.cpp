@@ -1,0 +1,103 @@
+// The sender in-process, on loopback.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Process.h"
+#include "wol/Packet.h"
+#include "wol/Send.h"
+
+namespace {
+
+wol::Destination Loopback(std::uint16_t port) {
+    wol::Destination d;
+    d.kind = wol::Destination::Kind::Udp4;
+    d.v4.sin_family = AF_INET;
+    d.v4.sin_port = htons(port);
+    d.v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return d;
+}
+
+std::vector<wol::MacAddress> Macs(std::size_t n) {
+    std::vector<wol::MacAddress> macs(n);
+    for (std::size_t i = 0; i < n; ++i)
+        macs[i] =
+            wol::MacAddress{{2, 0, 0, static_cast<std::uint8_t>(i >> 16),
+                             static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)}};
+    return macs;
+}
+
+class SendBoth : public testing::TestWithParam<bool> {};
+
+TEST_P(SendBoth, EveryPacketArrivesAsItsOwnDatagram) {
+    woltest::UdpListener listener;
+    ASSERT_TRUE(listener.ok());
+    auto macs = Macs(2500);  // several sendmmsg calls either way
+    wol::Sender sender;
+    if (!GetParam())
+        sender.DisableGso();
+    std::size_t reported = 0;
+    std::function<void(const wol::MacAddress&)> onSent = [&](const wol::MacAddress&) {
+        ++reported;
+    };
+    sender.Send(Loopback(listener.port()), macs, nullptr, &onSent);
+    EXPECT_EQ(sender.sent(), 2500u);
+    EXPECT_EQ(reported, 2500u);
+    EXPECT_TRUE(sender.failures().empty());
+    auto packets = listener.Receive();
+    ASSERT_EQ(packets.size(), 2500u);
+    for (std::size_t i = 0; i < packets.size(); ++i)
+        ASSERT_EQ(packets[i], wol::MagicPacket(macs[i])) << i;
+}
+
+TEST_P(SendBoth, WithAPasswordAndThroughAnInterface) {
+    woltest::UdpListener listener;
+    ASSERT_TRUE(listener.ok());
+    auto macs = Macs(130);  // 64 + 64 + 2 with GSO
+    wol::Password password{{1, 2, 3, 4, 5, 6}, 6};
+    wol::Destination d = Loopback(listener.port());
+    d.ifindex = 1;  // lo, chosen with IP_PKTINFO
+    d.interface = "lo";
+    d.source.s_addr = htonl(INADDR_LOOPBACK);
+    wol::Sender sender;
+    if (!GetParam())
+        sender.DisableGso();
+    sender.Send(d, macs, &password, nullptr);
+    EXPECT_TRUE(sender.failures().empty());
+    auto packets = listener.Receive();
+    ASSERT_EQ(packets.size(), macs.size());
+    for (std::size_t i = 0; i < packets.size(); ++i)
+        ASSERT_EQ(packets[i], wol::MagicPacket(macs[i], &password)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gso, SendBoth, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Gso" : "OnePerMessage";
+                         });
+
+TEST(Send, FailuresAreCountedPerDestinationAndReason) {
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in discard{};
+    discard.sin_family = AF_INET;
+    discard.sin_port = htons(9);
+    discard.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&discard), sizeof discard), 0);
+    ASSERT_EQ(shutdown(fd, SHUT_WR), 0);  // every send now fails with EPIPE
+    wol::Sender sender;
+    sender.UseIpv4Socket(fd);
+    auto macs = Macs(5);
+    sender.Send(Loopback(9), macs, nullptr, nullptr);
+    sender.Send(Loopback(9), macs, nullptr, nullptr);
+    EXPECT_EQ(sender.sent(), 0u);
+    ASSERT_EQ(sender.failures().size(), 1u);
+    EXPECT_EQ(sender.failures()[0].error, EPIPE);
+    EXPECT_EQ(sender.failures()[0].packets, 10u);
+    EXPECT_EQ(sender.failures()[0].destination, "127.0.0.1 port 9");
+    close(fd);
+}
+
+}  // namespace

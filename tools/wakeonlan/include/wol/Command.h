@@ -1,0 +1,21 @@
+// The WakeOnLAN command as a whole: main() only calls RunCommand.
+#pragma once
+
+#include <string_view>
+
+namespace wol {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitSendFailed = 1;  // a packet could not be sent
+inline constexpr int kExitUsage = 2;       // bad option, MAC, list line or configuration
+
+// The text of --help.
+std::string_view HelpText();
+// "WakeOnLAN 0.4".
+std::string_view VersionText();
+
+// Runs the command with the process's environment, standard output and
+// standard error; returns the exit status.
+int RunCommand(int argc, char** argv);
+
+}  // namespace wol

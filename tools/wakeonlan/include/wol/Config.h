@@ -1,0 +1,113 @@
+// Settings from the command line and the configuration files, and how they
+// combine.
+//
+// Syntax of a configuration file (INI-like, line by line):
+//   # comment            whole-line comments start with '#' or ';'
+//   key = value          blanks around key and value are ignored
+//   [aa:bb:cc:dd:ee:ff]  the keys after this header apply to that device only
+//                        (any accepted MAC form; sections for the same MAC merge)
+// Keys before the first section are the general keys. A later key replaces an
+// earlier one in the same section. Keys: address, interface, ipv6, raw, port,
+// count, delay, password-file, password (the last only in a private file).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wol/Mac.h"
+#include "wol/Password.h"
+
+namespace wol {
+
+inline constexpr std::uint16_t kDefaultPort = 9;
+// Three copies, 20 ms apart: a copy lost to a busy link or a NIC that is still
+// settling gets two more chances, and the whole wake still takes only 40 ms,
+// which a person clicking in Dorvale (whose window waits for the command) does
+// not notice.
+inline constexpr unsigned kDefaultCount = 3;
+inline constexpr unsigned kDefaultDelayMs = 20;
+inline constexpr unsigned kMaxCount = 100;
+inline constexpr unsigned kMaxDelayMs = 10000;
+
+struct PasswordSetting {
+    enum class Kind { None, File, Inline };
+    Kind kind = Kind::None;
+    std::string file;  // Kind::File
+    Password value;    // Kind::Inline
+};
+
+// One layer of settings: the command line, one section, or the general keys
+// of one file. Unset fields leave the choice to the layers below.
+struct Settings {
+    // Where to send. These four are one choice: they are all taken from the
+    // first layer that sets any of them (so `--interface eth1` on the command
+    // line is not mixed with an `address` from a file).
+    std::optional<std::string> address;    // "" = none (broadcast)
+    std::optional<std::string> interface;  // "" = none (every interface)
+    std::optional<bool> ipv6;
+    std::optional<bool> raw;
+
+    std::optional<std::uint16_t> port;
+    std::optional<unsigned> count;
+    std::optional<unsigned> delayMs;
+    std::optional<PasswordSetting> password;  // password-file or password
+
+    // For messages: "the command line", "FILE" or "FILE, section [MAC]".
+    std::string origin;
+
+    bool SetsDestination() const { return address || interface || ipv6 || raw; }
+};
+
+// A layer's destination keys that cannot go together, or nullopt.
+// ("raw" needs an interface and excludes address and ipv6.)
+std::optional<std::string> CheckDestination(const Settings& layer);
+
+// What applies to one device after combining the layers.
+struct Resolved {
+    std::string address;    // empty: none
+    std::string interface;  // empty: none
+    bool ipv6 = false;
+    bool raw = false;
+    std::string destinationOrigin;  // origin of the layer that chose the destination
+    std::uint16_t port = kDefaultPort;
+    unsigned count = kDefaultCount;
+    unsigned delayMs = kDefaultDelayMs;
+    PasswordSetting password;
+};
+
+// `layers` from the highest precedence down; null entries are skipped.
+// Every key is taken from the first layer that sets it, except the
+// destination keys, which come together from one layer (see Settings).
+Resolved Resolve(std::span<const Settings* const> layers);
+
+struct ConfigFile {
+    std::string path;
+    Settings general;
+    std::vector<std::pair<MacAddress, Settings>> sections;  // sorted by MAC
+
+    const Settings* SectionFor(const MacAddress& mac) const;
+    bool HasSections() const { return !sections.empty(); }
+};
+
+struct ConfigParseOptions {
+    // The file cannot be read by group or others, so it may hold `password`.
+    bool isPrivate = false;
+    // For "~/" at the start of a password-file value; empty: not expanded.
+    std::string home;
+};
+
+// Parses the text of a configuration file named `path`. Relative
+// password-file names are taken from the file's folder. On failure returns
+// false and sets `error` to "PATH:LINE: message".
+bool ParseConfig(std::string_view text, const std::string& path, const ConfigParseOptions& options,
+                 ConfigFile& out, std::string& error);
+
+// Parses one yes/no value: yes/no, true/false, on/off, 1/0 (any case).
+std::optional<bool> ParseBool(std::string_view text);
+
+}  // namespace wol

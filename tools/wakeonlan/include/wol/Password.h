@@ -1,0 +1,36 @@
+// SecureOn passwords: 4 or 6 bytes appended to the magic packet.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wol {
+
+struct Password {
+    std::array<std::uint8_t, 6> bytes{};
+    std::uint8_t size = 0;  // 4 or 6
+    friend bool operator==(const Password&, const Password&) = default;
+};
+
+// "a.b.c.d" (four decimal bytes 0-255) or six hex bytes in any MAC form
+// (aa:bb:cc:dd:ee:ff, aa-bb-..., aabb.ccdd.eeff, aabbccddeeff). Blanks and
+// carriage returns around it are ignored.
+std::optional<Password> ParsePassword(std::string_view text);
+
+// The text of a password file: '#' comment lines and blank lines are
+// skipped, exactly one line must remain and hold the password. The message
+// on failure never contains the file's text.
+std::optional<Password> ParsePasswordFileText(std::string_view text, std::string& error);
+
+// True when the file mode lets the group or others read the file: such a
+// file may not hold a password.
+bool ReadableByOthers(unsigned mode);
+
+// Reads and parses a password file; on failure `error` holds a one-line
+// message (naming the file, never its contents).
+std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error);
+
+}  // namespace wol

@@ -1,0 +1,610 @@
+#include "wol/Command.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/ether.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileText.h"
+#include "wol/Config.h"
+#include "wol/Entries.h"
+#include "wol/Interfaces.h"
+#include "wol/Options.h"
+#include "wol/Output.h"
+#include "wol/Packet.h"
+#include "wol/Plan.h"
+#include "wol/Send.h"
+#include "wol/Text.h"
+
+namespace wol {
+namespace {
+
+constexpr std::string_view kHelp =
+#include "Help.inc"
+    ;
+
+struct Status {
+    int value = kExitOk;
+    void Raise(int s) { value = std::max(value, s); }
+};
+
+// ---- configuration files ----------------------------------------------------
+
+struct LoadedConfig {
+    std::vector<ConfigFile> files;  // highest precedence first
+};
+
+// Reads one configuration file; a missing optional file is skipped.
+bool LoadConfigFile(const std::string& path, bool required, const std::string& home,
+                    LoadedConfig& loaded, Writer& err) {
+    std::string text, reason;
+    unsigned mode = 0;
+    int error = 0;
+    if (!ReadWholeFile(path, text, &mode, reason, &error)) {
+        if (!required && (error == ENOENT || error == ENOTDIR))
+            return true;
+        err << "WakeOnLAN: cannot read configuration " << Quote(path, 256) << ": " << reason
+            << '\n';
+        return false;
+    }
+    ConfigParseOptions options;
+    options.isPrivate = !ReadableByOthers(mode);
+    options.home = home;
+    ConfigFile file;
+    std::string message;
+    if (!ParseConfig(text, path, options, file, message)) {
+        err << "WakeOnLAN: " << message << '\n';
+        return false;
+    }
+    loaded.files.push_back(std::move(file));
+    return true;
+}
+
+bool LoadConfig(LoadedConfig& loaded, Writer& err) {
+    const char* homeVar = std::getenv("HOME");
+    std::string home = homeVar ? homeVar : "";
+    const char* only = std::getenv("WAKEONLAN_CONFIG");
+    if (only && *only)
+        return LoadConfigFile(only, true, home, loaded, err);
+    std::string user;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg == '/')
+        user = std::string(xdg) + "/wakeonlan/config";
+    else if (!home.empty())
+        user = home + "/.config/wakeonlan/config";
+    if (!user.empty() && !LoadConfigFile(user, false, home, loaded, err))
+        return false;
+    return LoadConfigFile("/etc/wakeonlan.conf", false, home, loaded, err);
+}
+
+// ---- addresses ----------------------------------------------------------------
+
+// Fills the address of `target`; on failure returns the exit status and a message.
+int ResolveAddress(const std::string& text, bool ipv6Only, Target& target, std::string& error) {
+    std::string_view trimmed = TrimBlanks(text);
+    std::string host(trimmed);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    target.mode = Mode::Address;
+    if (inet_pton(AF_INET, host.c_str(), &target.address4.sin_addr) == 1) {
+        if (ipv6Only) {
+            error = "-6 (ipv6) was given, but " + Quote(host) + " is an IPv4 address";
+            return kExitUsage;
+        }
+        target.address4.sin_family = AF_INET;
+        target.addressIsIpv6 = false;
+        return kExitOk;
+    }
+    std::string scope;
+    if (auto percent = host.find('%'); percent != std::string::npos) {
+        scope = host.substr(percent + 1);
+        host.resize(percent);
+    }
+    if (inet_pton(AF_INET6, host.c_str(), &target.address6.sin6_addr) == 1) {
+        target.address6.sin6_family = AF_INET6;
+        target.addressIsIpv6 = true;
+        if (!scope.empty()) {
+            unsigned long number = 0;
+            unsigned index = ParseUnsigned(scope, 0xffffffffUL, number)
+                                 ? static_cast<unsigned>(number)
+                                 : if_nametoindex(scope.c_str());
+            if (index == 0) {
+                error = "there is no interface " + Quote(scope, 32) + " for the scope of " +
+                        Quote(text);
+                return kExitSendFailed;
+            }
+            target.address6.sin6_scope_id = index;
+        }
+        return kExitOk;
+    }
+    if (!scope.empty() || !LooksLikeHostName(host)) {
+        error = Quote(text) + " is not an IP address or host name";
+        return kExitUsage;
+    }
+    addrinfo hints{};
+    hints.ai_family = ipv6Only ? AF_INET6 : AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* list = nullptr;
+    int rc = getaddrinfo(host.c_str(), nullptr, &hints, &list);
+    if (rc != 0) {
+        error = "cannot find the address of " + Quote(host) + ": " +
+                (rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc));
+        return (rc == EAI_NONAME
+#ifdef EAI_NODATA
+                || rc == EAI_NODATA
+#endif
+                )
+                   ? kExitUsage
+                   : kExitSendFailed;
+    }
+    const addrinfo* pick = nullptr;
+    for (const addrinfo* a = list; a; a = a->ai_next)
+        if (a->ai_family == AF_INET && !pick)
+            pick = a;
+    if (!pick)
+        for (const addrinfo* a = list; a; a = a->ai_next)
+            if (a->ai_family == AF_INET6 && !pick)
+                pick = a;
+    if (!pick) {
+        freeaddrinfo(list);
+        error = "cannot find an IP address for " + Quote(host);
+        return kExitSendFailed;
+    }
+    if (pick->ai_family == AF_INET) {
+        std::memcpy(&target.address4, pick->ai_addr, sizeof target.address4);
+        target.addressIsIpv6 = false;
+    } else {
+        std::memcpy(&target.address6, pick->ai_addr, sizeof target.address6);
+        target.addressIsIpv6 = true;
+    }
+    freeaddrinfo(list);
+    return kExitOk;
+}
+
+// ---- the work -----------------------------------------------------------------
+
+struct Group {
+    const Settings* sections[2] = {nullptr, nullptr};
+    std::vector<MacAddress> macs;
+    // Filled by Prepare:
+    Resolved settings;
+    Plan plan;
+    std::optional<Password> password;
+    bool ready = false;
+    std::size_t sent = 0;
+};
+
+std::string ForWhom(const Group& group) {
+    if (group.macs.size() == 1)
+        return FormatMac(group.macs.front());
+    return std::to_string(group.macs.size()) + " devices";
+}
+
+void AppendHex(std::string& out, const std::uint8_t* bytes, std::size_t size) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < size; ++i) {
+        if (i)
+            out += ' ';
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+}
+
+// The packet as --dry-run shows it: the Ethernet header (raw), the six 0xff,
+// the sixteen copies of the MAC four to a line, and the password masked.
+void ShowPacket(Writer& out, const Destination& d, const MacAddress& mac, const Password* password,
+                unsigned copy, unsigned count, unsigned atMs) {
+    std::uint8_t packet[kMaxMagicSize];
+    std::size_t size = BuildMagicPacket(mac, nullptr, packet);
+    std::size_t passwordSize = password ? password->size : 0;
+    std::string text = "packet to " + d.Describe() + " for " + FormatMac(mac) + ", copy " +
+                       std::to_string(copy) + " of " + std::to_string(count) + " at " +
+                       std::to_string(atMs) + " ms, " +
+                       std::to_string((d.kind == Destination::Kind::Raw ? kEthernetHeaderSize : 0) +
+                                      size + passwordSize) +
+                       " bytes" + (passwordSize ? " (SecureOn password masked)" : "") + ":\n";
+    if (d.kind == Destination::Kind::Raw) {
+        std::uint8_t header[kEthernetHeaderSize];
+        BuildEthernetHeader(d.rawDestination, d.rawSource, header);
+        text += "  ";
+        AppendHex(text, header, sizeof header);
+        text += '\n';
+    }
+    text += "  ";
+    AppendHex(text, packet, 6);
+    text += '\n';
+    for (std::size_t line = 0; line < 4; ++line) {
+        text += "  ";
+        AppendHex(text, packet + 6 + line * 24, 24);
+        text += '\n';
+    }
+    if (passwordSize) {
+        text += "  **";
+        for (std::size_t i = 1; i < passwordSize; ++i)
+            text += " **";
+        text += '\n';
+    }
+    out << text;
+}
+
+void SleepUntil(const timespec& start, unsigned ms) {
+    timespec when = start;
+    when.tv_sec += ms / 1000;
+    when.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (when.tv_nsec >= 1000000000L) {
+        when.tv_sec += 1;
+        when.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+    }
+}
+
+class Run {
+  public:
+    Run(Writer& out, Writer& err) : out_(out), err_(err) {}
+
+    int Main(std::span<const std::string_view> args);
+
+  private:
+    void Problem(int status, const std::string& message) {
+        status_.Raise(status);
+        out_.Flush();  // keep what was printed before the message before it
+        err_ << "WakeOnLAN: " << message << '\n';
+    }
+    void ReadEntries(const Options& options);
+    void LookUpNames();
+    void MakeGroups();
+    void Prepare(Group& group);
+    void SendAll();
+    void Summarize();
+
+    Writer& out_;
+    Writer& err_;
+    Status status_;
+    Options options_;
+    LoadedConfig config_;
+    EntryList entries_;
+    std::vector<Group> groups_;
+    std::optional<std::vector<Interface>> interfaces_;
+    std::string interfacesError_;
+    std::map<std::string, std::optional<Password>> passwordFiles_;
+};
+
+// Feeds the file to the parser 64 kB at a time; false and `reason` on failure.
+bool ReadList(int fd, ListParser& parser, std::string& reason) {
+    static char buffer[64 * 1024];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        parser.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+    }
+    parser.Finish();
+    return true;
+}
+
+void Run::ReadEntries(const Options& options) {
+    entries_.macs.reserve(options.macs.size());
+    for (std::string_view mac : options.macs)
+        AddArgument(entries_, mac);
+    for (std::string_view file : options.files) {
+        std::string display = file == "-" ? "(standard input)" : std::string(file);
+        int fd = file == "-" ? STDIN_FILENO : open(display.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string reason;
+        struct stat st {};
+        if (fd < 0) {
+            reason = std::strerror(errno);
+        } else if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            reason = std::strerror(EISDIR);
+        } else {
+            if (S_ISREG(st.st_mode))  // about 18 bytes a line
+                entries_.macs.reserve(entries_.macs.size() +
+                                      static_cast<std::size_t>(st.st_size) / 18 + 1);
+            ListParser parser(entries_, display);
+            ReadList(fd, parser, reason);
+        }
+        if (fd > STDIN_FILENO)
+            close(fd);
+        if (!reason.empty())
+            Problem(kExitUsage, "cannot read " + Quote(display, 256) + ": " + reason);
+    }
+    for (const std::string& problem : entries_.problems)
+        Problem(kExitUsage, problem);
+    if (entries_.problemCount > entries_.problems.size())
+        Problem(kExitUsage, std::to_string(entries_.problemCount - entries_.problems.size()) +
+                                " more bad entries not shown");
+}
+
+void Run::LookUpNames() {
+    if (entries_.names.empty())
+        return;  // /etc/ethers is read only when a name is given
+    std::vector<bool> drop;
+    for (const PendingName& n : entries_.names) {
+        ether_addr address{};
+        if (ether_hostton(n.name.c_str(), &address) == 0) {
+            std::memcpy(entries_.macs[n.index].bytes.data(), address.ether_addr_octet, 6);
+            continue;
+        }
+        std::string where;
+        if (n.line)
+            where = Escape(entries_.sources[n.source]) + ":" + std::to_string(n.line) + ": ";
+        Problem(kExitUsage, where + Quote(n.name) + " is neither a MAC address (expected " +
+                                std::string(kMacForms) + ") nor a name in /etc/ethers");
+        if (drop.empty())
+            drop.resize(entries_.macs.size());
+        drop[n.index] = true;
+    }
+    if (drop.empty())
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.macs.size(); ++i)
+        if (!drop[i])
+            entries_.macs[kept++] = entries_.macs[i];
+    entries_.macs.resize(kept);
+}
+
+void Run::MakeGroups() {
+    bool sections = std::any_of(config_.files.begin(), config_.files.end(),
+                                [](const ConfigFile& f) { return f.HasSections(); });
+    if (!sections) {
+        if (entries_.macs.empty())
+            return;
+        Group group;
+        group.macs = std::move(entries_.macs);
+        groups_.push_back(std::move(group));
+        return;
+    }
+    std::map<std::pair<const Settings*, const Settings*>, std::size_t> index;
+    for (const MacAddress& mac : entries_.macs) {
+        const Settings* s[2] = {nullptr, nullptr};
+        for (std::size_t i = 0; i < config_.files.size() && i < 2; ++i)
+            s[i] = config_.files[i].SectionFor(mac);
+        auto [it, added] = index.emplace(std::make_pair(s[0], s[1]), groups_.size());
+        if (added) {
+            groups_.emplace_back();
+            groups_.back().sections[0] = s[0];
+            groups_.back().sections[1] = s[1];
+        }
+        groups_[it->second].macs.push_back(mac);
+    }
+}
+
+void Run::Prepare(Group& group) {
+    // Precedence: command line, the MAC's sections (user file, system file),
+    // the general keys (user file, system file).
+    const Settings* layers[5] = {&options_.settings, group.sections[0], group.sections[1],
+                                 config_.files.size() > 0 ? &config_.files[0].general : nullptr,
+                                 config_.files.size() > 1 ? &config_.files[1].general : nullptr};
+    group.settings = Resolve(layers);
+    const Resolved& r = group.settings;
+    std::string forWhom = group.sections[0] || group.sections[1] ? " for " + ForWhom(group) : "";
+
+    Target target;
+    target.port = r.port;
+    target.interface = r.interface;
+    if (r.raw) {
+        target.mode = Mode::Raw;
+    } else if (!r.address.empty()) {
+        std::string error;
+        int status = ResolveAddress(r.address, r.ipv6, target, error);
+        if (status != kExitOk) {
+            Problem(status, error + forWhom);
+            return;
+        }
+        const in6_addr& a6 = target.address6.sin6_addr;
+        if (target.addressIsIpv6 && target.address6.sin6_scope_id == 0 && r.interface.empty() &&
+            (IN6_IS_ADDR_LINKLOCAL(&a6) || IN6_IS_ADDR_MC_LINKLOCAL(&a6))) {
+            Problem(kExitUsage, Quote(r.address) +
+                                    " is a link-local address: name its interface with "
+                                    "--interface NAME or ADDRESS%NAME" +
+                                    forWhom);
+            return;
+        }
+    } else {
+        target.mode = r.ipv6 ? Mode::AllNodes : Mode::Broadcast;
+    }
+
+    std::span<const Interface> table;
+    if (target.mode != Mode::Address || !target.interface.empty()) {
+        if (!interfaces_) {  // getifaddrs only when the plan needs the interfaces
+            interfaces_.emplace();
+            if (!ReadInterfaces(*interfaces_, interfacesError_))
+                interfaces_->clear();
+        }
+        if (!interfacesError_.empty()) {
+            Problem(kExitSendFailed, "cannot list the network interfaces: " + interfacesError_);
+            return;
+        }
+        table = *interfaces_;
+    }
+    group.plan = MakePlan(target, table);
+    if (!group.plan.error.empty()) {
+        Problem(kExitSendFailed, group.plan.error + forWhom);
+        return;
+    }
+
+    switch (r.password.kind) {
+        case PasswordSetting::Kind::None:
+            break;
+        case PasswordSetting::Kind::Inline:
+            group.password = r.password.value;
+            break;
+        case PasswordSetting::Kind::File: {
+            auto it = passwordFiles_.find(r.password.file);
+            if (it == passwordFiles_.end()) {
+                std::string error;
+                auto password = ReadPasswordFile(r.password.file, error);
+                if (!password)
+                    Problem(kExitUsage, error);
+                it = passwordFiles_.emplace(r.password.file, password).first;
+            }
+            if (!it->second)
+                return;
+            group.password = it->second;
+            break;
+        }
+    }
+    group.ready = true;
+}
+
+void Run::SendAll() {
+    // Every copy of every group has its time: copy k of a group goes at
+    // k * delay. Copies due at the same time go out together.
+    struct Event {
+        unsigned atMs;
+        std::size_t group;
+        unsigned copy;
+    };
+    std::vector<Event> events;
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        if (!groups_[g].ready)
+            continue;
+        for (unsigned k = 0; k < groups_[g].settings.count; ++k)
+            events.push_back(Event{k * groups_[g].settings.delayMs, g, k});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.atMs < b.atMs; });
+
+    Sender sender;
+    // A way out for a driver that mishandles UDP segmentation, and for
+    // measuring without it.
+    if (const char* noGso = std::getenv("WAKEONLAN_NO_GSO"); noGso && *noGso)
+        sender.DisableGso();
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const bool verbose = options_.verbosity == Verbosity::Verbose;
+    for (const Event& event : events) {
+        Group& group = groups_[event.group];
+        const Password* password = group.password ? &*group.password : nullptr;
+        if (options_.dryRun) {
+            for (const Destination& d : group.plan.destinations)
+                for (const MacAddress& mac : group.macs)
+                    ShowPacket(out_, d, mac, password, event.copy + 1, group.settings.count,
+                               event.atMs);
+            continue;
+        }
+        if (event.atMs)
+            SleepUntil(start, event.atMs);
+        for (const Destination& d : group.plan.destinations) {
+            std::size_t before = sender.sent();
+            if (verbose) {
+                std::string tail = " to " + d.Describe() + (d.ifindex ? "" : " (routed)") +
+                                   ", copy " + std::to_string(event.copy + 1) + " of " +
+                                   std::to_string(group.settings.count) + "\n";
+                std::function<void(const MacAddress&)> onSent = [&](const MacAddress& mac) {
+                    char text[17];
+                    FormatMac(mac, text);
+                    out_ << "sent " << std::string_view(text, sizeof text) << tail;
+                };
+                sender.Send(d, group.macs, password, &onSent);
+            } else {
+                sender.Send(d, group.macs, password, nullptr);
+            }
+            group.sent += sender.sent() - before;
+        }
+    }
+    for (const SendFailure& f : sender.failures()) {
+        std::string message = "cannot send to " + f.destination + ": " + std::strerror(f.error);
+        if (f.packets > 1)
+            message += " (" + std::to_string(f.packets) + " packets)";
+        if (!f.hint.empty())
+            message += "; " + f.hint;
+        Problem(kExitSendFailed, message);
+    }
+}
+
+void Run::Summarize() {
+    if (options_.verbosity != Verbosity::Normal || options_.dryRun)
+        return;
+    for (const Group& group : groups_) {
+        if (!group.ready || group.sent == 0)
+            continue;
+        std::string line = "Sent " + std::to_string(group.sent) +
+                           (group.sent == 1 ? " packet" : " packets") + " for " + ForWhom(group) +
+                           " to ";
+        const auto& ds = group.plan.destinations;
+        for (std::size_t i = 0; i < ds.size() && i < 4; ++i) {
+            if (i)
+                line += ", ";
+            line += ds[i].Describe();
+        }
+        if (ds.size() > 4)
+            line += " and " + std::to_string(ds.size() - 4) + " more";
+        if (group.password)
+            line += ", with a SecureOn password";
+        out_ << line << ".\n";
+    }
+}
+
+int Run::Main(std::span<const std::string_view> args) {
+    ParsedCommandLine parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        Problem(kExitUsage, parsed.error);
+        return status_.value;
+    }
+    options_ = std::move(parsed.options);
+    if (options_.help) {
+        out_ << kHelp;
+        return kExitOk;
+    }
+    if (options_.version) {
+        out_ << VersionText() << '\n';
+        return kExitOk;
+    }
+    if (!LoadConfig(config_, err_))
+        return kExitUsage;
+
+    ReadEntries(options_);
+    LookUpNames();
+    MakeGroups();
+    for (Group& group : groups_)
+        Prepare(group);
+    SendAll();
+    Summarize();
+    return status_.value;
+}
+
+}  // namespace
+
+std::string_view HelpText() {
+    return kHelp;
+}
+
+std::string_view VersionText() {
+    return "WakeOnLAN " WOL_VERSION;
+}
+
+int RunCommand(int argc, char** argv) {
+    // Output is a courtesy: a reader gone away must not kill the command.
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string_view> args;
+    args.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    Writer out(STDOUT_FILENO);
+    Writer err(STDERR_FILENO, true);
+    Run run(out, err);
+    return run.Main(args);
+}
+
+}  // namespace wol

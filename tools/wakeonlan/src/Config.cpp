@@ -1,0 +1,244 @@
+#include "wol/Config.h"
+
+#include <algorithm>
+
+#include "wol/Text.h"
+
+namespace wol {
+namespace {
+
+std::string Folder(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return path.substr(0, slash + 1);
+}
+
+std::string ExpandPath(std::string_view value, const std::string& configPath,
+                       const std::string& home) {
+    if (value.empty() || value.front() == '/')
+        return std::string(value);
+    if (value.starts_with("~/") && !home.empty())
+        return home + std::string(value.substr(1));
+    return Folder(configPath) + std::string(value);
+}
+
+// Applies `key = value` to `layer`; returns an error message or "".
+std::string ApplyKey(Settings& layer, std::string_view key, std::string_view value,
+                     const std::string& path, const ConfigParseOptions& options) {
+    unsigned long number = 0;
+    if (key == "address") {
+        layer.address = std::string(value);
+    } else if (key == "interface") {
+        layer.interface = std::string(value);
+    } else if (key == "ipv6" || key == "raw") {
+        auto flag = ParseBool(value);
+        if (!flag)
+            return std::string(key) + " must be yes or no, not " + Quote(value);
+        (key == "ipv6" ? layer.ipv6 : layer.raw) = *flag;
+    } else if (key == "port") {
+        if (!ParseUnsigned(value, 65535, number) || number == 0)
+            return "port must be a number from 1 to 65535, not " + Quote(value);
+        layer.port = static_cast<std::uint16_t>(number);
+    } else if (key == "count") {
+        if (!ParseUnsigned(value, kMaxCount, number) || number == 0)
+            return "count must be a number from 1 to " + std::to_string(kMaxCount) + ", not " +
+                   Quote(value);
+        layer.count = static_cast<unsigned>(number);
+    } else if (key == "delay") {
+        if (!ParseUnsigned(value, kMaxDelayMs, number))
+            return "delay must be a number of milliseconds from 0 to " +
+                   std::to_string(kMaxDelayMs) + ", not " + Quote(value);
+        layer.delayMs = static_cast<unsigned>(number);
+    } else if (key == "password-file") {
+        PasswordSetting setting;
+        if (!value.empty()) {
+            setting.kind = PasswordSetting::Kind::File;
+            setting.file = ExpandPath(value, path, options.home);
+        }
+        layer.password = setting;
+    } else if (key == "password") {
+        // The value is secret: no message below repeats it.
+        if (!options.isPrivate)
+            return "a password may only be kept in a file that others cannot read "
+                   "(chmod 600); or use password-file";
+        PasswordSetting setting;
+        if (!value.empty()) {
+            auto password = ParsePassword(value);
+            if (!password)
+                return "password is not a SecureOn password (expected a.b.c.d or six hex bytes "
+                       "such as aa:bb:cc:dd:ee:ff)";
+            setting.kind = PasswordSetting::Kind::Inline;
+            setting.value = *password;
+        }
+        layer.password = setting;
+    } else {
+        return "unknown key " + Quote(key) +
+               " (known: address, interface, ipv6, raw, port, count, delay, password-file, "
+               "password)";
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::optional<bool> ParseBool(std::string_view text) {
+    for (std::string_view yes : {"yes", "true", "on", "1"})
+        if (IEquals(text, yes))
+            return true;
+    for (std::string_view no : {"no", "false", "off", "0"})
+        if (IEquals(text, no))
+            return false;
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckDestination(const Settings& layer) {
+    if (!layer.raw.value_or(false))
+        return std::nullopt;
+    if (layer.ipv6.value_or(false))
+        return "raw and ipv6 exclude each other";
+    if (layer.address && !layer.address->empty())
+        return "raw and address exclude each other (a raw frame goes to the Ethernet "
+               "broadcast address of the interface)";
+    if (!layer.interface || layer.interface->empty())
+        return "raw needs an interface";
+    return std::nullopt;
+}
+
+Resolved Resolve(std::span<const Settings* const> layers) {
+    Resolved result;
+    bool haveDestination = false, havePort = false, haveCount = false, haveDelay = false,
+         havePassword = false;
+    for (const Settings* layer : layers) {
+        if (!layer)
+            continue;
+        if (!haveDestination && layer->SetsDestination()) {
+            haveDestination = true;
+            result.address = layer->address.value_or(std::string());
+            result.interface = layer->interface.value_or(std::string());
+            result.ipv6 = layer->ipv6.value_or(false);
+            result.raw = layer->raw.value_or(false);
+            result.destinationOrigin = layer->origin;
+        }
+        if (!havePort && layer->port)
+            havePort = true, result.port = *layer->port;
+        if (!haveCount && layer->count)
+            haveCount = true, result.count = *layer->count;
+        if (!haveDelay && layer->delayMs)
+            haveDelay = true, result.delayMs = *layer->delayMs;
+        if (!havePassword && layer->password)
+            havePassword = true, result.password = *layer->password;
+    }
+    return result;
+}
+
+const Settings* ConfigFile::SectionFor(const MacAddress& mac) const {
+    auto it =
+        std::lower_bound(sections.begin(), sections.end(), mac,
+                         [](const auto& entry, const MacAddress& m) { return entry.first < m; });
+    if (it == sections.end() || it->first != mac)
+        return nullptr;
+    return &it->second;
+}
+
+bool ParseConfig(std::string_view text, const std::string& path, const ConfigParseOptions& options,
+                 ConfigFile& out, std::string& error) {
+    out = ConfigFile();
+    out.path = path;
+    out.general.origin = path;
+    Settings* current = nullptr;
+    std::vector<std::pair<MacAddress, Settings>> sections;
+    std::size_t lineNumber = 0;
+    auto fail = [&](std::size_t line, const std::string& message) {
+        error = Escape(path) + ":" + std::to_string(line) + ": " + message;
+        return false;
+    };
+    // Sections are collected in order (by index: the vector grows) and
+    // sorted and merged at the end. For each, the line of its header and of
+    // its last destination key, for messages.
+    std::vector<std::size_t> sectionLines;
+    std::size_t currentSection = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> sectionRawLine;
+    std::size_t generalRawLine = 0;
+
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++lineNumber;
+        line = TrimBlanks(line);
+        if (line.empty() || line.front() == '#' || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            if (line.back() != ']')
+                return fail(lineNumber, "a section header must end with ']'");
+            std::string_view name = TrimBlanks(line.substr(1, line.size() - 2));
+            auto mac = ParseMac(name);
+            if (!mac)
+                return fail(lineNumber, "section " + Quote(name) +
+                                            " is not a MAC address (expected " +
+                                            std::string(kMacForms) + ")");
+            Settings section;
+            section.origin = path + ", section [" + FormatMac(*mac) + "]";
+            sections.emplace_back(*mac, std::move(section));
+            sectionLines.push_back(lineNumber);
+            sectionRawLine.push_back(0);
+            currentSection = sections.size() - 1;
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return fail(lineNumber, "expected 'key = value' or '[MAC]', found " + Quote(line));
+        std::string_view key = TrimBlanks(line.substr(0, equals));
+        std::string_view value = TrimBlanks(line.substr(equals + 1));
+        if (key.empty())
+            return fail(lineNumber, "a key is missing before '='");
+        current = currentSection == static_cast<std::size_t>(-1) ? &out.general
+                                                                 : &sections[currentSection].second;
+        std::string message = ApplyKey(*current, key, value, path, options);
+        if (!message.empty())
+            return fail(lineNumber, message);
+        if (key == "raw" || key == "address" || key == "ipv6" || key == "interface") {
+            if (currentSection == static_cast<std::size_t>(-1))
+                generalRawLine = lineNumber;
+            else
+                sectionRawLine[currentSection] = lineNumber;
+        }
+    }
+    if (auto problem = CheckDestination(out.general))
+        return fail(generalRawLine, *problem);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (auto problem = CheckDestination(sections[i].second))
+            return fail(sectionRawLine[i] ? sectionRawLine[i] : sectionLines[i],
+                        *problem + " (in section [" + FormatMac(sections[i].first) + "])");
+    }
+
+    // Sort, then merge sections of the same MAC (later keys win).
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& entry : sections) {
+        if (!out.sections.empty() && out.sections.back().first == entry.first) {
+            Settings& into = out.sections.back().second;
+            const Settings& from = entry.second;
+            if (from.SetsDestination()) {
+                into.address = from.address;
+                into.interface = from.interface;
+                into.ipv6 = from.ipv6;
+                into.raw = from.raw;
+            }
+            if (from.port)
+                into.port = from.port;
+            if (from.count)
+                into.count = from.count;
+            if (from.delayMs)
+                into.delayMs = from.delayMs;
+            if (from.password)
+                into.password = from.password;
+        } else {
+            out.sections.push_back(std::move(entry));
+        }
+    }
+    return true;
+}
+
+}  // namespace wol

@@ -1,0 +1,232 @@
+#include "wol/Options.h"
+
+#include "wol/Text.h"
+
+namespace wol {
+namespace {
+
+enum class Id {
+    Ip,
+    Port,
+    Interface,
+    Ipv6,
+    Raw,
+    Count,
+    Delay,
+    PasswordFile,
+    File,
+    DryRun,
+    Verbose,
+    Quiet,
+    Help,
+    Version
+};
+
+struct Spec {
+    char shortName;  // 0: none
+    std::string_view longName;
+    bool takesValue;
+    Id id;
+};
+
+constexpr Spec kSpecs[] = {
+    {'i', "ip", true, Id::Ip},
+    {'p', "port", true, Id::Port},
+    {'I', "interface", true, Id::Interface},
+    {'6', "ipv6", false, Id::Ipv6},
+    {'r', "raw", false, Id::Raw},
+    {'c', "count", true, Id::Count},
+    {'d', "delay", true, Id::Delay},
+    {0, "password-file", true, Id::PasswordFile},
+    {'f', "file", true, Id::File},
+    {'n', "dry-run", false, Id::DryRun},
+    {'v', "verbose", false, Id::Verbose},
+    {'q', "quiet", false, Id::Quiet},
+    {'h', "help", false, Id::Help},
+    {'V', "version", false, Id::Version},
+};
+
+const Spec* FindLong(std::string_view name) {
+    for (const Spec& spec : kSpecs)
+        if (spec.longName == name)
+            return &spec;
+    return nullptr;
+}
+
+const Spec* FindShort(char name) {
+    for (const Spec& spec : kSpecs)
+        if (spec.shortName && spec.shortName == name)
+            return &spec;
+    return nullptr;
+}
+
+std::string Display(const Spec& spec) {
+    return "--" + std::string(spec.longName);
+}
+
+// Applies one option; returns a message or "".
+std::string Apply(Options& options, const Spec& spec, std::string_view value) {
+    Settings& s = options.settings;
+    unsigned long number = 0;
+    switch (spec.id) {
+        case Id::Ip:
+            if (TrimBlanks(value).empty())
+                return "--ip needs an address or host name";
+            s.address = std::string(value);
+            break;
+        case Id::Port:
+            if (!ParseUnsigned(value, 65535, number) || number == 0)
+                return "--port needs a number from 1 to 65535, not " + Quote(value);
+            s.port = static_cast<std::uint16_t>(number);
+            break;
+        case Id::Interface:
+            if (value.empty())
+                return "--interface needs an interface name";
+            s.interface = std::string(value);
+            break;
+        case Id::Ipv6:
+            s.ipv6 = true;
+            break;
+        case Id::Raw:
+            s.raw = true;
+            break;
+        case Id::Count:
+            if (!ParseUnsigned(value, kMaxCount, number) || number == 0)
+                return "--count needs a number from 1 to " + std::to_string(kMaxCount) + ", not " +
+                       Quote(value);
+            s.count = static_cast<unsigned>(number);
+            break;
+        case Id::Delay:
+            if (!ParseUnsigned(value, kMaxDelayMs, number))
+                return "--delay needs a number of milliseconds from 0 to " +
+                       std::to_string(kMaxDelayMs) + ", not " + Quote(value);
+            s.delayMs = static_cast<unsigned>(number);
+            break;
+        case Id::PasswordFile: {
+            if (value.empty())
+                return "--password-file needs a file name";
+            PasswordSetting setting;
+            setting.kind = PasswordSetting::Kind::File;
+            setting.file = std::string(value);
+            s.password = setting;
+            break;
+        }
+        case Id::File:
+            if (value.empty())
+                return "--file needs a file name ('-' for standard input)";
+            options.files.push_back(value);
+            break;
+        case Id::DryRun:
+            options.dryRun = true;
+            break;
+        case Id::Verbose:
+            options.verbosity = Verbosity::Verbose;
+            break;
+        case Id::Quiet:
+            options.verbosity = Verbosity::Quiet;
+            break;
+        case Id::Help:
+            options.help = true;
+            break;
+        case Id::Version:
+            options.version = true;
+            break;
+    }
+    return std::string();
+}
+
+std::string UnknownLong(std::string_view name) {
+    // Never repeat what follows '=': it might be a secret typed by mistake.
+    if (name == "password" || name == "secureon" || name == "passwd")
+        return "there is no --" + std::string(name) +
+               " option: a password on the command line is visible to every user (ps); use "
+               "--password-file FILE or password-file in the configuration";
+    return "unknown option " + Quote("--" + std::string(name)) + " (see --help)";
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
+    ParsedCommandLine result;
+    Options& options = result.options;
+    options.settings.origin = "the command line";
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    bool endOfOptions = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (endOfOptions || arg.size() < 2 || arg.front() != '-') {
+            options.macs.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            endOfOptions = true;
+            continue;
+        }
+        if (arg.starts_with("--")) {
+            std::string_view body = arg.substr(2);
+            std::size_t equals = body.find('=');
+            std::string_view name = body.substr(0, equals);
+            const Spec* spec = FindLong(name);
+            if (!spec)
+                return fail(UnknownLong(name));
+            std::string_view value;
+            if (spec->takesValue) {
+                if (equals != std::string_view::npos) {
+                    value = body.substr(equals + 1);
+                } else if (i + 1 < args.size()) {
+                    value = args[++i];
+                } else {
+                    return fail(Display(*spec) + " needs a value (see --help)");
+                }
+            } else if (equals != std::string_view::npos) {
+                return fail(Display(*spec) + " takes no value");
+            }
+            std::string message = Apply(options, *spec, value);
+            if (!message.empty())
+                return fail(message);
+            if (options.help || options.version)
+                return result;
+            continue;
+        }
+        // A group of short options: "-nv", "-p9", "-p 9".
+        for (std::size_t j = 1; j < arg.size(); ++j) {
+            const Spec* spec = FindShort(arg[j]);
+            if (!spec)
+                return fail("unknown option " + Quote(std::string("-") + arg[j]) + " (see --help)");
+            std::string_view value;
+            if (spec->takesValue) {
+                if (j + 1 < arg.size()) {
+                    value = arg.substr(j + 1);
+                } else if (i + 1 < args.size()) {
+                    value = args[++i];
+                } else {
+                    return fail(std::string("-") + spec->shortName + " needs a value (see --help)");
+                }
+                j = arg.size();
+            }
+            std::string message = Apply(options, *spec, value);
+            if (!message.empty())
+                return fail(message);
+            if (options.help || options.version)
+                return result;
+        }
+    }
+
+    const Settings& s = options.settings;
+    if (s.raw.value_or(false)) {
+        if (s.ipv6.value_or(false))
+            return fail("--raw and -6 exclude each other");
+        if (s.address)
+            return fail("--raw and --ip exclude each other");
+        if (!s.interface)
+            return fail("--raw needs --interface NAME");
+    }
+    if (options.macs.empty() && options.files.empty())
+        return fail("no MAC address given (see --help)");
+    return result;
+}
+
+}  // namespace wol

@@ -1,0 +1,89 @@
+#include "wol/Password.h"
+
+#include <sys/stat.h>
+
+#include "FileText.h"
+#include "wol/Mac.h"
+#include "wol/Text.h"
+
+namespace wol {
+
+std::optional<Password> ParsePassword(std::string_view text) {
+    text = TrimBlanks(text);
+    if (auto mac = ParseMac(text)) {
+        Password password;
+        password.bytes = mac->bytes;
+        password.size = 6;
+        return password;
+    }
+    Password password;
+    password.size = 4;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::size_t end = i < 3 ? text.find('.', start) : text.size();
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        std::string_view part = text.substr(start, end - start);
+        unsigned long value = 0;
+        if (part.size() > 3 || !ParseUnsigned(part, 255, value))
+            return std::nullopt;
+        password.bytes[i] = static_cast<std::uint8_t>(value);
+        start = end + 1;
+    }
+    return password;
+}
+
+std::optional<Password> ParsePasswordFileText(std::string_view text, std::string& error) {
+    std::optional<Password> found;
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++lineNumber;
+        line = TrimBlanks(line);
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (found) {
+            error = "line " + std::to_string(lineNumber) + ": more than one password";
+            return std::nullopt;
+        }
+        found = ParsePassword(line);
+        if (!found) {
+            // Never show the text: it is meant to be secret.
+            error = "line " + std::to_string(lineNumber) +
+                    ": not a SecureOn password (expected a.b.c.d or six hex bytes such as "
+                    "aa:bb:cc:dd:ee:ff)";
+            return std::nullopt;
+        }
+    }
+    if (!found)
+        error = "no password in the file";
+    return found;
+}
+
+bool ReadableByOthers(unsigned mode) {
+    return (mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
+std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error) {
+    std::string text;
+    unsigned mode = 0;
+    std::string reason;
+    if (!ReadWholeFile(path, text, &mode, reason)) {
+        error = "cannot read password file " + Quote(path, 256) + ": " + reason;
+        return std::nullopt;
+    }
+    if (ReadableByOthers(mode)) {
+        error = "password file " + Quote(path, 256) +
+                " can be read by others; make it private (chmod 600)";
+        return std::nullopt;
+    }
+    std::string detail;
+    auto password = ParsePasswordFileText(text, detail);
+    if (!password)
+        error = "password file " + Quote(path, 256) + ": " + detail;
+    return password;
+}
+
+}  // namespace wol

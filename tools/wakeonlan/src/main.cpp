@@ -1,0 +1,6 @@
+// WakeOnLAN: wakes devices with a magic packet. Everything is in the wol library.
+#include "wol/Command.h"
+
+int main(int argc, char** argv) {
+    return wol::RunCommand(argc, argv);
+}
