@@ -1,5 +1,7 @@
 #include "devices/BoundedText.h"
 
+#include "TextRepeat.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,14 +14,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-std::string Repeat(std::string_view piece, std::size_t times) {
-    std::string result;
-    for (std::size_t i = 0; i < times; ++i) {
-        result += piece;
-    }
-    return result;
-}
 
 // What every write must leave behind: the text, its length in characters, a zero after it.
 void ExpectHolds(const BoundedText& text, std::string_view bytes, std::size_t characters) {

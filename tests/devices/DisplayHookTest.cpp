@@ -1,5 +1,7 @@
 #include "devices/DisplayHook.h"
 
+#include "TextRepeat.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,14 +9,6 @@
 #include <string_view>
 
 namespace {
-
-std::string Repeat(std::string_view piece, std::size_t times) {
-    std::string result;
-    for (std::size_t i = 0; i < times; ++i) {
-        result += piece;
-    }
-    return result;
-}
 
 struct DisplayCase {
     const char* label;

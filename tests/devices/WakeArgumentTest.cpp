@@ -1,5 +1,7 @@
 #include "actions/WakeArgument.h"
 
+#include "TextRepeat.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,14 +9,6 @@
 #include <string>
 
 namespace {
-
-std::string Repeat(std::string_view piece, std::size_t times) {
-    std::string result;
-    for (std::size_t i = 0; i < times; ++i) {
-        result += piece;
-    }
-    return result;
-}
 
 struct WakeCase {
     const char* label;
