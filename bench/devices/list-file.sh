@@ -4,8 +4,8 @@
 # Usage: bench/devices/list-file.sh [BUILD_DIR] [WORK_DIR]
 # The figures only mean something for an optimised build (CMAKE_BUILD_TYPE=Release).
 set -eu
-build=${1:-$(dirname "$0")/../../build-dev}
-bench="$build/list-file-bench"
+build=${1:-$(dirname "$0")/../../build}
+bench="$build/bench/list-file-bench"
 if ! grep -Eq '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo)$' "$build/CMakeCache.txt"; then
     echo "warning: $build is not an optimised build" >&2
 fi

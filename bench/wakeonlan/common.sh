@@ -1,10 +1,10 @@
 # Shared by the WakeOnLAN benchmarks. Every packet goes to 127.0.0.1.
-#   BUILD=<build dir> (default: build-wol at the top of the source tree)
+#   BUILD=<build dir> (default: build at the top of the source tree)
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
-BUILD="${BUILD:-$ROOT/build-wol}"
+BUILD="${BUILD:-$ROOT/build}"
 WOL="$BUILD/WakeOnLAN"
 LOOP="$BUILD/bench/wol-bench-sendmmsg"
 RESULTS="${RESULTS:-$BUILD/bench/wakeonlan-results}"
