@@ -134,14 +134,16 @@ int main(int argc, char** argv) {
     Select(middle);
     Click("EditButton");
     auto* name = RunningProgram::find<QLineEdit>("EditNameField");
-    Expect(name != nullptr && name->text() == QString::fromStdString("Device " + std::to_string(middle)),
+    Expect(name != nullptr &&
+               name->text() == QString::fromStdString("Device " + std::to_string(middle)),
            "the Edit window does not show the device in the middle");
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Delete);
     QTest::keyClicks(name, "Edited in the middle");
     Click("EditOkButton");
-    Expect(QTest::qWaitFor([] { return !RunningProgram::find<QWidget>("EditWindow")->isVisible(); }),
-           "the Edit window stays open");
+    Expect(
+        QTest::qWaitFor([] { return !RunningProgram::find<QWidget>("EditWindow")->isVisible(); }),
+        "the Edit window stays open");
     expected[std::size_t(middle)] = "Edited in the middle| " + Mac(std::size_t(middle));
     steps.done("edit the middle");
 
@@ -183,8 +185,9 @@ int main(int argc, char** argv) {
     }
     steps.done("compare");
 
-    std::printf("peak resident memory: %ld MiB before the program started (the list made here), "
-                "%ld MiB up to the save, %ld MiB in all\n",
-                before, program, PeakMiB());
+    std::printf(
+        "peak resident memory: %ld MiB before the program started (the list made here), "
+        "%ld MiB up to the save, %ld MiB in all\n",
+        before, program, PeakMiB());
     return failures == 0 ? 0 : 1;
 }

@@ -3,8 +3,8 @@
 // loading fonts as every window with text does.
 #include <QApplication>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 int main(int argc, char** argv) {

@@ -12,7 +12,8 @@ ListFileReadResult LoadDeviceList(platform::ListView& list, const std::filesyste
     // million entries.
     list.setQuiet(true);
     ListFileReadResult result = ReadListFile(
-        path, [&list](std::string_view entry) { list.insert(entry, platform::ListView::kInsertBottom); },
+        path,
+        [&list](std::string_view entry) { list.insert(entry, platform::ListView::kInsertBottom); },
         files);
     list.setQuiet(false);
     return result;
@@ -21,7 +22,7 @@ ListFileReadResult LoadDeviceList(platform::ListView& list, const std::filesyste
 ListFileWriteResult SaveDeviceList(const platform::ListView& list,
                                    const std::filesystem::path& path, platform::FileCalls& files) {
     const long count = list.entries();
-    return WriteListFile(path, std::size_t(count),
-                         [&list](std::size_t position) { return list.entry(long(position)); },
-                         files);
+    return WriteListFile(
+        path, std::size_t(count),
+        [&list](std::size_t position) { return list.entry(long(position)); }, files);
 }

@@ -61,8 +61,8 @@ void AboutBox::build() {
     auto* layout = new QVBoxLayout(w);
     auto* icon = AddLine(layout, QStringLiteral("AboutIcon"));
     if (app.diskObject != nullptr) {
-        icon->setPixmap(QPixmap::fromImage(app.diskObject->image()).scaled(
-            64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        icon->setPixmap(QPixmap::fromImage(app.diskObject->image())
+                            .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     QLabel* title = AddLine(layout, QStringLiteral("AboutTitle"));
     QFont bold = title->font();
@@ -73,8 +73,10 @@ void AboutBox::build() {
     const std::string& version = app.version;
     const std::string shown = version.rfind("$VER: ", 0) == 0 ? version.substr(6) : version;
     AddLine(layout, QStringLiteral("AboutVersion"))->setText(QString::fromStdString(shown));
-    AddLine(layout, QStringLiteral("AboutDescription"))->setText(QString::fromStdString(app.description));
-    AddLine(layout, QStringLiteral("AboutCopyright"))->setText(QString::fromStdString(app.copyright));
+    AddLine(layout, QStringLiteral("AboutDescription"))
+        ->setText(QString::fromStdString(app.description));
+    AddLine(layout, QStringLiteral("AboutCopyright"))
+        ->setText(QString::fromStdString(app.copyright));
     AddLine(layout, QStringLiteral("AboutAuthor"))
         ->setText(QStringLiteral("Written by %1").arg(QString::fromStdString(app.author)));
     AddLine(layout, QStringLiteral("AboutCredits"))->setText(QString::fromStdString(credits_));

@@ -11,18 +11,18 @@ class Toolkit;
 // The About window: the program icon, title, version, copyright, author,
 // description, and a line of credits.
 class AboutBox : public Window {
-public:
+  public:
     static constexpr const char* kClassName = "Aboutbox.mcc";
 
     // Null when the About window class is not available.
     static AboutBox* Create(const Toolkit& toolkit, const std::string& credits,
                             const std::string& objectName);
 
-protected:
+  protected:
     void attached(const ApplicationAttributes& attributes) override;
     void opening() override;
 
-private:
+  private:
     using Window::Window;
     void build();
     std::string credits_;

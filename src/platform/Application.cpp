@@ -40,10 +40,9 @@ Application::Application(QObject* object, ApplicationAttributes attributes)
     : Object(object), attributes_(std::move(attributes)) {}
 
 Application* Application::Create(Toolkit&, ApplicationAttributes attributes) {
-    const bool complete =
-        attributes.menuStrip != nullptr &&
-        std::find(attributes.windows.begin(), attributes.windows.end(), nullptr) ==
-            attributes.windows.end();
+    const bool complete = attributes.menuStrip != nullptr &&
+                          std::find(attributes.windows.begin(), attributes.windows.end(),
+                                    nullptr) == attributes.windows.end();
     if (!complete) {
         for (Window* window : attributes.windows) {
             if (window != nullptr) {
@@ -111,7 +110,9 @@ void Application::Dispose(Application* application) {
     }
 }
 
-void Application::applySavedLook() { ApplySavedLook(attributes_.base); }
+void Application::applySavedLook() {
+    ApplySavedLook(attributes_.base);
+}
 
 std::string Application::versionNumber() const {
     // "$VER: Dorvale 0.4 (25.03.22)" gives "0.4".
@@ -121,7 +122,8 @@ std::string Application::versionNumber() const {
         return text;
     }
     const std::size_t end = text.find(' ', afterName + 1);
-    return text.substr(afterName + 1, end == std::string::npos ? std::string::npos : end - afterName - 1);
+    return text.substr(afterName + 1,
+                       end == std::string::npos ? std::string::npos : end - afterName - 1);
 }
 
 long Application::newInput(std::uint32_t& signalMask) {
@@ -139,7 +141,9 @@ void Application::wait(std::uint32_t) {
     }
 }
 
-void Application::returnId(long id) { pendingId_ = id; }
+void Application::returnId(long id) {
+    pendingId_ = id;
+}
 
 long Application::callHook(const Hook& hook, long actionCode) {
     return hook.procedure ? hook.procedure(actionCode) : 0;
@@ -230,12 +234,14 @@ std::size_t Application::request(const std::string& title, const std::string& te
     box.setIcon(QMessageBox::Warning);
     std::vector<QPushButton*> buttons;
     for (const std::string& answer : answers) {
-        QPushButton* button = box.addButton(QString::fromStdString(answer), QMessageBox::AcceptRole);
+        QPushButton* button =
+            box.addButton(QString::fromStdString(answer), QMessageBox::AcceptRole);
         buttons.push_back(button);
     }
     box.exec();
     const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
-    return chosen == buttons.end() ? answerWhenNoOneCanAnswer : std::size_t(chosen - buttons.begin());
+    return chosen == buttons.end() ? answerWhenNoOneCanAnswer
+                                   : std::size_t(chosen - buttons.begin());
 }
 
 }  // namespace platform

@@ -38,7 +38,7 @@ struct ApplicationAttributes {
 // The application: it owns every window and the menu strip, runs the input
 // of the event loop, and offers the toolkit's own windows.
 class Application : public Object {
-public:
+  public:
     static constexpr long kReturnIdQuit = -1;
 
     // Null, with the windows and menus disposed, when any of them is null.
@@ -63,16 +63,19 @@ public:
     void openConfigWindow();
 
     std::size_t request(const std::string& title, const std::string& text,
-                        const std::vector<std::string>& answers, std::size_t answerWhenNoOneCanAnswer);
+                        const std::vector<std::string>& answers,
+                        std::size_t answerWhenNoOneCanAnswer);
 
     const ApplicationAttributes& attributes() const { return attributes_; }
-    std::filesystem::path helpFilePath() const { return attributes_.programDir / attributes_.helpFile; }
+    std::filesystem::path helpFilePath() const {
+        return attributes_.programDir / attributes_.helpFile;
+    }
     // The version number alone, taken from the version text.
     std::string versionNumber() const;
 
     ~Application() override;
 
-private:
+  private:
     friend class WindowWidget;
     Application(QObject* object, ApplicationAttributes attributes);
     void windowRestored(Window* window);

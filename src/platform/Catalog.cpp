@@ -35,11 +35,12 @@ std::vector<std::string> CandidateFolders(const std::string& language) {
 Catalog::Catalog(std::string language, Trace trace)
     : language_(std::move(language)), trace_(std::move(trace)) {}
 
-Catalog::~Catalog() { Record(trace_, "close catalog"); }
+Catalog::~Catalog() {
+    Record(trace_, "close catalog");
+}
 
 std::unique_ptr<Catalog> Catalog::Open(const std::filesystem::path& programDir,
-                                       const std::string& name,
-                                       const std::string& builtInLanguage,
+                                       const std::string& name, const std::string& builtInLanguage,
                                        const std::vector<std::string>& preferredLanguages,
                                        Trace trace) {
     for (const std::string& language : preferredLanguages) {
@@ -50,8 +51,8 @@ std::unique_ptr<Catalog> Catalog::Open(const std::filesystem::path& programDir,
             const std::filesystem::path dir = programDir / "catalogs" / folder;
             QTranslator translator;
             // No suffix, prefix or language variants: exactly this one file.
-            if (!translator.load(QString::fromStdString(name),
-                                 QString::fromStdString(dir.string()), QString(), QString())) {
+            if (!translator.load(QString::fromStdString(name), QString::fromStdString(dir.string()),
+                                 QString(), QString())) {
                 continue;
             }
             std::unique_ptr<Catalog> catalog(new Catalog(folder, trace));

@@ -15,7 +15,7 @@ namespace platform {
 // every text it holds until it is closed, so the texts it hands out stay
 // valid for as long as it is open.
 class Catalog {
-public:
+  public:
     static constexpr int kTextCount = 28;
 
     // Looks for `catalogs/<language>/<name>` in the program folder, for each of
@@ -32,7 +32,7 @@ public:
     const char* text(int id) const;
     const std::string& language() const { return language_; }
 
-private:
+  private:
     Catalog(std::string language, Trace trace);
 
     std::string language_;

@@ -11,7 +11,9 @@ DiskObject::DiskObject(std::unique_ptr<QImage> image, Trace trace)
     Record(trace_, "open icon");
 }
 
-DiskObject::~DiskObject() { Record(trace_, "free icon"); }
+DiskObject::~DiskObject() {
+    Record(trace_, "free icon");
+}
 
 std::unique_ptr<DiskObject> DiskObject::Load(const std::filesystem::path& file, Trace trace) {
     std::error_code error;

@@ -39,7 +39,9 @@ void EntryStore::insert(std::size_t position, std::string_view text) {
     }
 }
 
-void EntryStore::remove(std::size_t position) { spans_.erase(spans_.begin() + std::ptrdiff_t(position)); }
+void EntryStore::remove(std::size_t position) {
+    spans_.erase(spans_.begin() + std::ptrdiff_t(position));
+}
 
 void EntryStore::move(std::size_t from, std::size_t to) {
     const Span span = spans_[from];

@@ -14,7 +14,7 @@ namespace platform {
 // rows can be inserted, removed and moved without copying any text. The
 // bytes of a removed entry are given back only when the list is cleared.
 class EntryStore {
-public:
+  public:
     std::size_t size() const { return spans_.size(); }
     std::string_view at(std::size_t position) const;
     void insert(std::size_t position, std::string_view text);
@@ -23,7 +23,7 @@ public:
     void move(std::size_t from, std::size_t to);
     void clear();
 
-private:
+  private:
     struct Span {
         const char* data;
         std::size_t size;

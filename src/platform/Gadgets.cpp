@@ -68,7 +68,8 @@ Button* Button::Create(std::string_view label, const std::string& objectName) {
 
 void Button::onPressed(std::function<void()> notify) {
     auto* button = static_cast<QPushButton*>(widget());
-    QObject::connect(button, &QPushButton::clicked, button, [notify = std::move(notify)] { notify(); });
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [notify = std::move(notify)] { notify(); });
 }
 
 Label* Label::Create(std::string_view text) {

@@ -18,40 +18,40 @@ struct GroupAttributes {
 };
 
 class Group : public Object {
-public:
+  public:
     static Group* Create(const GroupAttributes& attributes, const std::vector<Object*>& children);
 
-private:
+  private:
     using Object::Object;
 };
 
 // A fixed empty space of `size` pixels in a column.
 class Space : public Object {
-public:
+  public:
     static Space* Vertical(int size);
 
-private:
+  private:
     using Object::Object;
 };
 
 // A text button. "_" before a letter marks its key. It is never a default
 // button, so Return in a field never presses it.
 class Button : public Object {
-public:
+  public:
     static Button* Create(std::string_view label, const std::string& objectName);
     // Fires when the button is released after being pressed.
     void onPressed(std::function<void()> notify);
 
-private:
+  private:
     using Object::Object;
 };
 
 // A text label, left-aligned and lined up with the text of the field beside it.
 class Label : public Object {
-public:
+  public:
     static Label* Create(std::string_view text);
 
-private:
+  private:
     using Object::Object;
 };
 

@@ -11,7 +11,9 @@ Library::Library(std::string name, int version, Trace trace)
     Record(trace_, "open " + name_);
 }
 
-Library::~Library() { Record(trace_, "close " + name_); }
+Library::~Library() {
+    Record(trace_, "close " + name_);
+}
 
 LibraryRegistry::LibraryRegistry(std::set<std::string> missing, Trace trace)
     : missing_(std::move(missing)), trace_(std::move(trace)) {}

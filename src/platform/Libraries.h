@@ -10,7 +10,7 @@ namespace platform {
 
 // A system library opened by name and version. Closing it is destroying it.
 class Library {
-public:
+  public:
     Library(std::string name, int version, Trace trace);
     ~Library();
     Library(const Library&) = delete;
@@ -19,7 +19,7 @@ public:
     const std::string& name() const { return name_; }
     int version() const { return version_; }
 
-private:
+  private:
     std::string name_;
     int version_;
     Trace trace_;
@@ -29,7 +29,7 @@ private:
 // The locale and icon libraries are always present; the toolkit library is
 // present when a Qt platform can start. A test marks any of them missing.
 class LibraryRegistry {
-public:
+  public:
     LibraryRegistry(std::set<std::string> missing, Trace trace);
 
     // Null when the library is missing or older than the version asked for.
@@ -39,7 +39,7 @@ public:
 
     static constexpr int kOfferedVersion = 50;
 
-private:
+  private:
     std::set<std::string> missing_;
     Trace trace_;
 };

@@ -18,7 +18,7 @@ constexpr const char* kRowMimeType = "application/x-dorvale-list-row";
 
 // Draws each column followed by a vertical bar, as the list's format asks.
 class ColumnBarDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -35,7 +35,7 @@ public:
 // The model owns the entry texts and asks the display procedure for the
 // columns of each row as the view draws it.
 class ListView::Model : public QAbstractTableModel {
-public:
+  public:
     explicit Model(DisplayProcedure display) : display_(std::move(display)) {}
 
     EntryStore store;
@@ -109,7 +109,8 @@ public:
             destinationChild == sourceRow + 1) {
             return false;
         }
-        if (!beginMoveRows(sourceParent, sourceRow, sourceRow, destinationParent, destinationChild)) {
+        if (!beginMoveRows(sourceParent, sourceRow, sourceRow, destinationParent,
+                           destinationChild)) {
             return false;
         }
         const int to = destinationChild > sourceRow ? destinationChild - 1 : destinationChild;
@@ -150,7 +151,7 @@ public:
         quiet = on;
     }
 
-private:
+  private:
     static QVariant boldFont(bool bold) {
         if (!bold) {
             return {};
@@ -202,7 +203,8 @@ ListView* ListView::Create(const ListViewAttributes& attributes) {
     view->horizontalHeader()->setStretchLastSection(true);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Room for a name and a whole MAC address side by side.
-    const int macWidth = view->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 24;
+    const int macWidth =
+        view->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 24;
     view->horizontalHeader()->resizeSection(0, 2 * macWidth);
     view->setMinimumSize(3 * macWidth + 8, 8 * view->verticalHeader()->defaultSectionSize());
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -222,7 +224,8 @@ ListView* ListView::Create(const ListViewAttributes& attributes) {
 
 void ListView::insert(std::string_view text, long position) {
     const long count = entries();
-    const long at = (position == kInsertBottom || position > count || position < 0) ? count : position;
+    const long at =
+        (position == kInsertBottom || position > count || position < 0) ? count : position;
     model_->insertAt(std::size_t(at), text);
 }
 
@@ -240,7 +243,9 @@ std::string_view ListView::entry(long position) const {
     return model_->store.at(std::size_t(position));
 }
 
-long ListView::entries() const { return long(model_->store.size()); }
+long ListView::entries() const {
+    return long(model_->store.size());
+}
 
 long ListView::active() const {
     auto* view = static_cast<QTableView*>(widget());
@@ -259,7 +264,9 @@ void ListView::setActive(long position) {
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void ListView::setQuiet(bool quiet) { model_->setQuiet(quiet); }
+void ListView::setQuiet(bool quiet) {
+    model_->setQuiet(quiet);
+}
 
 void ListView::onDoubleClick(std::function<void()> notify) {
     auto* view = static_cast<QTableView*>(widget());

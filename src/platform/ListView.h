@@ -24,7 +24,7 @@ struct ListViewAttributes {
 // A scrolling two-column list of texts with a title row, single selection and
 // re-ordering by dragging. The list keeps its own copy of every entry.
 class ListView : public Object {
-public:
+  public:
     static constexpr long kInsertTop = 0;
     static constexpr long kInsertBottom = -3;
     static constexpr long kRemoveActive = -1;
@@ -49,7 +49,7 @@ public:
     // A double-click on an entry; the entry is selected by then.
     void onDoubleClick(std::function<void()> notify);
 
-private:
+  private:
     class Model;
     ListView(QObject* view, Model* model);
     Model* model_;

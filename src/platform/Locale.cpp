@@ -9,7 +9,9 @@ Locale::Locale(std::string name, Trace trace) : name_(std::move(name)), trace_(s
     Record(trace_, "open locale");
 }
 
-Locale::~Locale() { Record(trace_, "close locale"); }
+Locale::~Locale() {
+    Record(trace_, "close locale");
+}
 
 std::unique_ptr<Locale> Locale::Open(Trace trace) {
     return std::unique_ptr<Locale>(new Locale(QLocale::system().name().toStdString(), trace));

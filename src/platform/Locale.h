@@ -10,12 +10,12 @@ namespace platform {
 // The user's default locale. The program opens and closes it and uses it for
 // nothing else.
 class Locale {
-public:
+  public:
     static std::unique_ptr<Locale> Open(Trace trace);
     ~Locale();
     const std::string& name() const { return name_; }
 
-private:
+  private:
     Locale(std::string name, Trace trace);
     std::string name_;
     Trace trace_;

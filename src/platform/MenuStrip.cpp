@@ -33,7 +33,9 @@ MenuItem* MenuItem::Create(std::string_view title, std::string_view shortcut,
     auto* action = new QAction(ShownTextOf(title).text.replace(u'&', QStringLiteral("&&")));
     action->setObjectName(QString::fromStdString(objectName));
     if (!shortcut.empty()) {
-        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + QString::fromUtf8(shortcut.data(), qsizetype(shortcut.size()))));
+        action->setShortcut(
+            QKeySequence(QStringLiteral("Ctrl+") +
+                         QString::fromUtf8(shortcut.data(), qsizetype(shortcut.size()))));
         action->setShortcutContext(Qt::WindowShortcut);
     }
     return new MenuItem(action);
@@ -47,7 +49,8 @@ MenuItem* MenuItem::Separator() {
 
 void MenuItem::onTriggered(std::function<void()> notify) {
     auto* action = static_cast<QAction*>(qobject());
-    QObject::connect(action, &QAction::triggered, action, [notify = std::move(notify)] { notify(); });
+    QObject::connect(action, &QAction::triggered, action,
+                     [notify = std::move(notify)] { notify(); });
 }
 
 Menu* Menu::Create(std::string_view title, const std::vector<MenuItem*>& items) {

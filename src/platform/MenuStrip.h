@@ -11,31 +11,31 @@ namespace platform {
 
 // One item of a menu. Its shortcut is one character, used with Ctrl.
 class MenuItem : public Object {
-public:
+  public:
     static MenuItem* Create(std::string_view title, std::string_view shortcut,
                             const std::string& objectName);
     static MenuItem* Separator();
     // Fires each time the item is chosen.
     void onTriggered(std::function<void()> notify);
 
-private:
+  private:
     using Object::Object;
 };
 
 class Menu : public Object {
-public:
+  public:
     static Menu* Create(std::string_view title, const std::vector<MenuItem*>& items);
 
-private:
+  private:
     using Object::Object;
 };
 
 // The menus of the application, shown in the window that offers them.
 class MenuStrip : public Object {
-public:
+  public:
     static MenuStrip* Create(const std::vector<Menu*>& menus);
 
-private:
+  private:
     using Object::Object;
 };
 

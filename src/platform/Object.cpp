@@ -9,14 +9,14 @@ namespace platform {
 
 // A child of the wrapped Qt object whose destruction takes the wrapper along.
 class ObjectKeeper : public QObject {
-public:
+  public:
     ObjectKeeper(QObject* parent, Object* wrapper) : QObject(parent), wrapper_(wrapper) {}
     ~ObjectKeeper() override {
         wrapper_->qobject_ = nullptr;
         delete wrapper_;
     }
 
-private:
+  private:
     Object* wrapper_;
 };
 

@@ -12,7 +12,7 @@ namespace platform {
 // wraps: when the Qt object is destroyed (with its window, or with the
 // application), the wrapper goes with it, so the tree has a single owner.
 class Object {
-public:
+  public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -25,10 +25,10 @@ public:
     // a help of their own show their parent's.
     void setShortHelp(std::string_view text);
 
-protected:
+  protected:
     explicit Object(QObject* qobject);
 
-private:
+  private:
     friend class ObjectKeeper;
     QObject* qobject_;
 };

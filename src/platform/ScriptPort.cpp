@@ -133,7 +133,8 @@ bool SessionBusSocketMissing() {
     }
     const std::string_view text(address);
     constexpr std::string_view kUnixPath = "unix:path=";
-    if (text.substr(0, kUnixPath.size()) != kUnixPath || text.find_first_of(",;") != std::string_view::npos) {
+    if (text.substr(0, kUnixPath.size()) != kUnixPath ||
+        text.find_first_of(",;") != std::string_view::npos) {
         return false;
     }
     std::error_code error;

@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <QValidator>
 
-
 namespace platform {
 
 namespace {
@@ -23,10 +22,10 @@ qsizetype CodePoints(QStringView text) {
 QString FirstCodePoints(QStringView text, qsizetype count) {
     qsizetype end = 0;
     for (qsizetype seen = 0; end < text.size() && seen < count; ++seen) {
-        end += (text[end].isHighSurrogate() && end + 1 < text.size() &&
-                text[end + 1].isLowSurrogate())
-                   ? 2
-                   : 1;
+        end +=
+            (text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate())
+                ? 2
+                : 1;
     }
     return text.first(end).toString();
 }
@@ -37,7 +36,7 @@ QString FirstCodePoints(QStringView text, qsizetype count) {
 // it, then holds the inserted part to the field's rules. Typing, pasting,
 // dropping and input methods all pass through here.
 class FieldValidator : public QValidator {
-public:
+  public:
     FieldValidator(QLineEdit* edit, StringField* field)
         : QValidator(edit), edit_(edit), field_(field) {}
 
@@ -90,15 +89,16 @@ public:
         if (inserted.isEmpty()) {
             return Acceptable;
         }
-        if (field_->claims_ && CodePoints(inserted) > 1 && field_->claims_(inserted.toStdString())) {
-            QTimer::singleShot(0, edit_, [field = field_, text = inserted.toStdString()] {
-                field->take_(text);
-            });
+        if (field_->claims_ && CodePoints(inserted) > 1 &&
+            field_->claims_(inserted.toStdString())) {
+            QTimer::singleShot(
+                0, edit_, [field = field_, text = inserted.toStdString()] { field->take_(text); });
             return Invalid;
         }
         QString kept;
         for (const QChar c : inserted) {
-            if (c.unicode() >= 0x80 || field_->reject_.find(char(c.unicode())) == std::string::npos) {
+            if (c.unicode() >= 0x80 ||
+                field_->reject_.find(char(c.unicode())) == std::string::npos) {
                 kept += c;
             }
         }
@@ -116,7 +116,7 @@ public:
         return Acceptable;
     }
 
-private:
+  private:
     QLineEdit* edit_;
     StringField* field_;
 };
@@ -159,7 +159,8 @@ void StringField::setContents(std::string_view text) {
 
 void StringField::onAcknowledge(std::function<void()> notify) {
     auto* edit = static_cast<QLineEdit*>(widget());
-    QObject::connect(edit, &QLineEdit::returnPressed, edit, [notify = std::move(notify)] { notify(); });
+    QObject::connect(edit, &QLineEdit::returnPressed, edit,
+                     [notify = std::move(notify)] { notify(); });
 }
 
 void StringField::setInsertClaim(InsertClaim claims, InsertTaker take) {

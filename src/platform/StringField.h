@@ -23,7 +23,7 @@ struct StringFieldAttributes {
 // A single-line text field. Typed and pasted text is held to the same rules:
 // refused characters are dropped, and what would pass the limit is ignored.
 class StringField : public Object {
-public:
+  public:
     static StringField* Create(const StringFieldAttributes& attributes);
 
     // The text as bytes. Bytes that are not UTF-8 are shown as U+FFFD and
@@ -43,7 +43,7 @@ public:
 
     std::size_t maxLength() const { return maxLength_; }
 
-private:
+  private:
     StringField(QObject* edit, const StringFieldAttributes& attributes);
     friend class FieldValidator;
 

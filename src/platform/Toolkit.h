@@ -13,7 +13,7 @@ namespace platform {
 // The widget toolkit: its library handle and the Qt application behind it.
 // Every window and gadget is made while it is open.
 class Toolkit {
-public:
+  public:
     static constexpr const char* kLibraryName = "muimaster.library";
 
     // Whether a Qt platform can start here: a display, or a platform chosen
@@ -32,7 +32,7 @@ public:
     bool classAvailable(const std::string& name) const { return !registry_.isMissing(name); }
     const Trace& trace() const { return registry_.trace(); }
 
-private:
+  private:
     explicit Toolkit(const LibraryRegistry& registry, std::unique_ptr<Library> library);
 
     const LibraryRegistry& registry_;

@@ -16,7 +16,9 @@ namespace platform {
 
 namespace {
 
-QString Group(const std::string& base) { return QString::fromStdString(base); }
+QString Group(const std::string& base) {
+    return QString::fromStdString(base);
+}
 
 void ShowFontName(QPushButton* button) {
     const QFont font = QApplication::font();
@@ -30,14 +32,14 @@ QWidget* CreateAboutToolkitWindow() {
     window->setObjectName(QStringLiteral("ToolkitAboutWindow"));
     window->setWindowTitle(QStringLiteral("About the toolkit"));
     auto* layout = new QVBoxLayout(window);
-    auto* text = new QLabel(
-        QStringLiteral("<p><b>Dorvale's toolkit layer</b></p>"
-                       "<p>Windows, lists and gadgets on Qt %1 (built with Qt %2), "
-                       "platform \"%3\".</p>"
-                       "<p>Qt is a C++ toolkit for cross-platform applications, "
-                       "available under the GNU LGPL version 3.</p>")
-            .arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR),
-                 QGuiApplication::platformName().toHtmlEscaped()));
+    auto* text =
+        new QLabel(QStringLiteral("<p><b>Dorvale's toolkit layer</b></p>"
+                                  "<p>Windows, lists and gadgets on Qt %1 (built with Qt %2), "
+                                  "platform \"%3\".</p>"
+                                  "<p>Qt is a C++ toolkit for cross-platform applications, "
+                                  "available under the GNU LGPL version 3.</p>")
+                       .arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR),
+                            QGuiApplication::platformName().toHtmlEscaped()));
     text->setObjectName(QStringLiteral("ToolkitAboutText"));
     text->setTextFormat(Qt::RichText);
     layout->addWidget(text);

@@ -85,7 +85,9 @@ void Window::setOpen(bool open) {
     }
 }
 
-bool Window::isOpen() const { return widget()->isVisible(); }
+bool Window::isOpen() const {
+    return widget()->isVisible();
+}
 
 void Window::setSleep(bool asleep) {
     asleep_ = asleep;
@@ -118,7 +120,9 @@ void Window::setCycleChain(const std::vector<Object*>& chain) {
     }
 }
 
-void Window::onCloseRequest(std::function<void()> notify) { closeRequest_ = std::move(notify); }
+void Window::onCloseRequest(std::function<void()> notify) {
+    closeRequest_ = std::move(notify);
+}
 
 void Window::closeRequested() {
     // A sleeping window takes no input, its close button included.
@@ -145,7 +149,8 @@ void Window::restoreGeometry() {
     QSettings settings;
     settings.beginGroup(QString::fromStdString(application_->attributes().base));
     const QByteArray geometry =
-        settings.value(QStringLiteral("windows/") + QString::fromStdString(attributes_.id)).toByteArray();
+        settings.value(QStringLiteral("windows/") + QString::fromStdString(attributes_.id))
+            .toByteArray();
     if (!geometry.isEmpty()) {
         widget()->restoreGeometry(geometry);
     }

@@ -30,7 +30,7 @@ struct WindowAttributes {
 // A top-level window. Closing it with its close button only asks: what
 // happens is up to whoever listens to onCloseRequest.
 class Window : public Object {
-public:
+  public:
     static Window* Create(const WindowAttributes& attributes);
 
     void setOpen(bool open);
@@ -50,14 +50,14 @@ public:
     const WindowAttributes& attributes() const { return attributes_; }
     Application* application() const { return application_; }
 
-protected:
+  protected:
     Window(WindowWidget* widget, WindowAttributes attributes);
     // Called once the window belongs to an application.
     virtual void attached(const ApplicationAttributes& attributes);
     // Called each time before the window is shown.
     virtual void opening() {}
 
-private:
+  private:
     friend class Application;
     friend class WindowWidget;
     void attach(Application* application);

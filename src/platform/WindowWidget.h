@@ -8,11 +8,11 @@ class Window;
 
 // The Qt side of a window: it turns the close button into a request.
 class WindowWidget : public QWidget {
-public:
+  public:
     WindowWidget() = default;
     Window* window = nullptr;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 };

@@ -29,7 +29,8 @@ std::string FailureMessage(FailureCode code) {
             return "Failed to open locale.library.\n";
         case ErrNoMuiMaster: {
             char line[64];
-            std::snprintf(line, sizeof line, "Failed to open %s.\n", platform::Toolkit::kLibraryName);
+            std::snprintf(line, sizeof line, "Failed to open %s.\n",
+                          platform::Toolkit::kLibraryName);
             return line;
         }
         case ErrNoIcon:
@@ -91,8 +92,8 @@ FailureCode StartUp(Program& p) {
     if (!p.iconLibrary) {
         return ErrNoIcon;
     }
-    p.icon = platform::DiskObject::Load(p.environment.programDir / "bin" / "sleep",
-                                        p.environment.trace);
+    p.icon =
+        platform::DiskObject::Load(p.environment.programDir / "bin" / "sleep", p.environment.trace);
 
     BindHooks(p);
 
@@ -127,7 +128,8 @@ void SaveOnQuit(Program& p) {
             p.loaded.reason +
             "\n\nThe list shown did not come from that file. Saving it would replace the file.";
         enum { kReplace, kKeep };
-        if (app.request(title, question, {"Replace the file", "Quit without saving"}, kKeep) != kReplace) {
+        if (app.request(title, question, {"Replace the file", "Quit without saving"}, kKeep) !=
+            kReplace) {
             return;
         }
     }
@@ -143,8 +145,7 @@ void SaveOnQuit(Program& p) {
         const std::string message =
             (inPlace ? "The device list was saved, but may not be safe on disk yet.\n\n"
                      : "The device list could not be saved.\n\n") +
-            result.reason +
-            (inPlace ? "" : "\n\nThe list file on disk is unchanged.");
+            result.reason + (inPlace ? "" : "\n\nThe list file on disk is unchanged.");
         if (app.request(title, message, {"Retry", "Quit without saving"}, kQuit) != kRetry) {
             return;
         }

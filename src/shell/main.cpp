@@ -1,4 +1,6 @@
 #include "shell/Environment.h"
 #include "shell/Lifecycle.h"
 
-int main() { return MainProcedure(ProcessEnvironment()); }
+int main() {
+    return MainProcedure(ProcessEnvironment());
+}

@@ -45,9 +45,11 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
     DeviceWindowObjects d;
 
     platform::Label* nameLabel = platform::Label::Create(CatText(catalog, texts::kName));
-    d.nameField = platform::StringField::Create(
-        {.maxLength = kNameLength, .reject = kRefusedCharacters, .objectName = prefix + "NameField"});
-    platform::Group* nameRow = Row({nameLabel, d.nameField}, CatText(catalog, texts::kDeviceNameHelp));
+    d.nameField = platform::StringField::Create({.maxLength = kNameLength,
+                                                 .reject = kRefusedCharacters,
+                                                 .objectName = prefix + "NameField"});
+    platform::Group* nameRow =
+        Row({nameLabel, d.nameField}, CatText(catalog, texts::kDeviceNameHelp));
 
     platform::Label* addressLabel = platform::Label::Create(CatText(catalog, texts::kAddress));
     std::vector<platform::Object*> addressChildren{addressLabel};
@@ -62,7 +64,8 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
 
     d.okButton = platform::Button::Create(CatText(catalog, kind.okLabel), prefix + "OkButton");
     platform::Group* okGroup = Row({d.okButton}, CatText(catalog, kind.okHelp));
-    d.cancelButton = platform::Button::Create(CatText(catalog, texts::kCancel), prefix + "CancelButton");
+    d.cancelButton =
+        platform::Button::Create(CatText(catalog, texts::kCancel), prefix + "CancelButton");
     platform::Group* cancelGroup = Row({d.cancelButton}, CatText(catalog, texts::kCancelHelp));
     platform::Group* buttonRow = Row({okGroup, cancelGroup}, nullptr);
 

@@ -25,7 +25,8 @@ inline constexpr DeviceWindowKind kEditWindowKind{texts::kEditDeviceTitle, texts
 // Builds one device window: the name row, the address row with six MAC
 // fields, and the OK and cancel buttons. The window is null when any of its
 // objects could not be made.
-DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind, const platform::Catalog* catalog);
+DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
+                                      const platform::Catalog* catalog);
 
 // A whole MAC address pasted into one MAC field is spread over all six.
 void SpreadPastedMacAddresses(const DeviceWindowObjects& dialog);

@@ -32,13 +32,13 @@ platform::MenuStrip* BuildMenuStrip(Objects& o, const platform::Catalog* catalog
     MenuItem* secondBar = MenuItem::Separator();
     o.MenuHide = MenuItem::Create(CatText(catalog, texts::kHide), "H", "MenuHide");
     o.MenuQuit = MenuItem::Create(CatText(catalog, texts::kQuit), "Q", "MenuQuit");
-    platform::Menu* project =
-        platform::Menu::Create(CatText(catalog, texts::kProject),
-                               {o.MenuAbout, o.MenuAboutMui, firstBar, o.MenuWake, secondBar,
-                                o.MenuHide, o.MenuQuit});
+    platform::Menu* project = platform::Menu::Create(
+        CatText(catalog, texts::kProject),
+        {o.MenuAbout, o.MenuAboutMui, firstBar, o.MenuWake, secondBar, o.MenuHide, o.MenuQuit});
     o.MenuMuiSettings =
         MenuItem::Create(CatText(catalog, texts::kToolkitSettings), "", "MenuMuiSettings");
-    platform::Menu* toolkit = platform::Menu::Create(fixed_texts::kToolkitMenu, {o.MenuMuiSettings});
+    platform::Menu* toolkit =
+        platform::Menu::Create(fixed_texts::kToolkitMenu, {o.MenuMuiSettings});
     return platform::MenuStrip::Create({project, toolkit});
 }
 

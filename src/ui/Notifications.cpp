@@ -15,7 +15,8 @@ void WireDeviceWindow(Objects& o, const DeviceWindowObjects& d, platform::Hook& 
     platform::Application* app = o.App;
     d.window->onCloseRequest([app, &closeHook, closeCode] { app->callHook(closeHook, closeCode); });
     d.okButton->onPressed([app, &okHook, okCode] { app->callHook(okHook, okCode); });
-    d.cancelButton->onPressed([app, &closeHook, closeCode] { app->callHook(closeHook, closeCode); });
+    d.cancelButton->onPressed(
+        [app, &closeHook, closeCode] { app->callHook(closeHook, closeCode); });
 }
 
 void SetDeviceWindowChain(const DeviceWindowObjects& d) {

@@ -2,8 +2,8 @@
 // removing and re-ordering reach the file when the program quits.
 #include <QHeaderView>
 #include <QMimeData>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 #include <memory>
 
 #include "GuiSteps.h"

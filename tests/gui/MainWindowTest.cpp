@@ -6,8 +6,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 #include <algorithm>
 #include <fstream>
 
@@ -30,7 +30,7 @@ QAction* MenuAction(const char* name) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void showsItsTextsKeysAndHelps();
     void altAndTheMarkedLetterPressTheButton();
     void titleRowIsBoldAndListStartsEmpty();
@@ -84,7 +84,6 @@ void MainWindowTest::showsItsTextsKeysAndHelps() {
     QVERIFY(std::abs(add->width() - edit->width()) <= 1);
     QVERIFY(std::abs(edit->width() - remove->width()) <= 1);
     QVERIFY(wake->width() >= remove->geometry().right() - add->geometry().left());
-
 }
 
 void MainWindowTest::altAndTheMarkedLetterPressTheButton() {
@@ -95,7 +94,8 @@ void MainWindowTest::altAndTheMarkedLetterPressTheButton() {
     running.program().objects.DeviceListView->setActive(0);
     QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
     QTRY_COMPARE(running.program().objects.DeviceListView->entries(), 1L);
-    QCOMPARE(running.program().objects.DeviceListView->entry(0), std::string_view("NAS| 00:11:32:aa:bb:cc"));
+    QCOMPARE(running.program().objects.DeviceListView->entry(0),
+             std::string_view("NAS| 00:11:32:aa:bb:cc"));
 }
 
 void MainWindowTest::titleRowIsBoldAndListStartsEmpty() {
@@ -105,7 +105,8 @@ void MainWindowTest::titleRowIsBoldAndListStartsEmpty() {
     QCOMPARE(list->model()->rowCount(), 0);
     QVERIFY(!list->horizontalHeader()->isHidden());
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
-    QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("MAC address"));
+    QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("MAC address"));
     QVERIFY(list->model()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     QVERIFY(list->model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
 }
@@ -123,8 +124,8 @@ void MainWindowTest::menuStripHasBothMenusWithCtrlShortcuts() {
     for (QAction* item : menus[0]->menu()->actions()) {
         project << (item->isSeparator() ? QStringLiteral("---") : item->text());
     }
-    QCOMPARE(project, (QStringList{"About...", "About MUI...", "---", "Wake up", "---", "Hide",
-                                   "Quit"}));
+    QCOMPARE(project,
+             (QStringList{"About...", "About MUI...", "---", "Wake up", "---", "Hide", "Quit"}));
     QCOMPARE(menus[1]->menu()->actions().size(), 1);
     QCOMPARE(menus[1]->menu()->actions()[0]->text(), QStringLiteral("MUI Settings..."));
 
@@ -151,7 +152,8 @@ void MainWindowTest::tabWalksTheCycleChain() {
     auto* list = RunningProgram::find<QWidget>("DeviceListView");
     list->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), list);
-    const char* chain[] = {"AddButton", "EditButton", "RemoveButton", "WakeButton", "DeviceListView"};
+    const char* chain[] = {"AddButton", "EditButton", "RemoveButton", "WakeButton",
+                           "DeviceListView"};
     for (const char* next : chain) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
@@ -194,7 +196,8 @@ void MainWindowTest::aboutOpensTheAboutWindowWithItsCredits() {
     MenuAction("MenuAbout")->trigger();
     QTRY_VERIFY(about->isVisible());
     QCOMPARE(about->findChild<QLabel*>("AboutTitle")->text(), QStringLiteral("Dorvale"));
-    QCOMPARE(about->findChild<QLabel*>("AboutVersion")->text(), QStringLiteral("Dorvale 0.4 (25.03.22)"));
+    QCOMPARE(about->findChild<QLabel*>("AboutVersion")->text(),
+             QStringLiteral("Dorvale 0.4 (25.03.22)"));
     QCOMPARE(about->findChild<QLabel*>("AboutDescription")->text(), QStringLiteral("Wake On Lan"));
     QVERIFY(!about->findChild<QLabel*>("AboutCredits")->text().isEmpty());
     QVERIFY(about->findChild<QLabel*>("AboutCopyright")->text().contains("Dorvale developers"));

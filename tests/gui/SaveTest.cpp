@@ -133,7 +133,8 @@ void SaveTest::unflushedFolderSaysTheListIsInPlace() {
     running.requester().answers = {1};
     QCOMPARE(running.quit(), 0);
     QCOMPARE(running.requester().questions.size(), std::size_t(1));
-    QVERIFY(running.requester().questions[0].find("was saved, but may not be safe") != std::string::npos);
+    QVERIFY(running.requester().questions[0].find("was saved, but may not be safe") !=
+            std::string::npos);
     QCOMPARE(running.folder().readListFile(), kNewFile);
 }
 

@@ -1,14 +1,14 @@
 // Texts from a catalog: shared ids change every place together, missing ids
 // keep their defaults, fixed texts never change, and a damaged catalog is no
 // catalog at all.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
-#include <QTest>
-#include <QAbstractItemView>
 #include <QTableView>
+#include <QTest>
 #include <fstream>
 
 #include "ProgramFixture.h"
@@ -40,14 +40,14 @@ QLabel* LabelIn(const char* window, int index) {
 class CatalogTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void sharedIdsChangeTogetherAndFixedTextsStay();
     void damagedCatalogsGiveTheDefaults_data();
     void damagedCatalogsGiveTheDefaults();
     void englishFirstStopsTheSearch();
     void everyTextOfTheTemplateReachesItsPlaces();
 
-private:
+  private:
     static std::unique_ptr<RunningProgram> StartWith(const std::string& catalog,
                                                      std::vector<std::string> languages);
 };
@@ -81,7 +81,8 @@ void CatalogTest::sharedIdsChangeTogetherAndFixedTextsStay() {
         QCOMPARE(button->parentWidget()->toolTip(), QStringLiteral("Abbrechen, zurück."));
     }
     // Id 27 without the escape: plain weight.
-    QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("MAC-Adresse"));
+    QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("MAC-Adresse"));
     QVERIFY(!list->model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     // Id 8 without "_": no key. Id 20 with one: a key.
     QCOMPARE(Text("AddButton"), QStringLiteral("Hinzu"));
@@ -89,7 +90,8 @@ void CatalogTest::sharedIdsChangeTogetherAndFixedTextsStay() {
     // Missing ids keep their defaults.
     QCOMPARE(Text("EditButton"), QStringLiteral("&Edit"));
     QCOMPARE(Text("EditOkButton"), QStringLiteral("Edit"));
-    QCOMPARE(RunningProgram::find<QWidget>("AddWindow")->windowTitle(), QStringLiteral("Add device"));
+    QCOMPARE(RunningProgram::find<QWidget>("AddWindow")->windowTitle(),
+             QStringLiteral("Add device"));
     QCOMPARE(Menu("MenuQuit")->text(), QStringLiteral("Quit"));
     // Fixed texts stay.
     auto* bar = RunningProgram::find<QMenuBar>("MenuStrip");
@@ -151,9 +153,9 @@ std::string CatalogFromChangedTemplate(const std::filesystem::path& work) {
     const auto source = work / "zz.ts";
     const auto catalog = work / "zz.catalog";
     std::ofstream(source) << ts;
-    const QStringList arguments{"-silent", "-idbased", "-nounfinished",
-                                QString::fromStdString(source.string()), "-qm",
-                                QString::fromStdString(catalog.string())};
+    const QStringList arguments{"-silent",       "-idbased",
+                                "-nounfinished", QString::fromStdString(source.string()),
+                                "-qm",           QString::fromStdString(catalog.string())};
     if (QProcess::execute(QStringLiteral(LRELEASE_PATH), arguments) != 0) {
         return {};
     }
@@ -161,7 +163,9 @@ std::string CatalogFromChangedTemplate(const std::filesystem::path& work) {
     return std::string(std::istreambuf_iterator<char>(compiled), {});
 }
 
-QString HelpOf(QWidget* widget) { return widget->parentWidget()->toolTip(); }
+QString HelpOf(QWidget* widget) {
+    return widget->parentWidget()->toolTip();
+}
 
 }  // namespace
 
@@ -169,7 +173,8 @@ void CatalogTest::everyTextOfTheTemplateReachesItsPlaces() {
     TemporaryProgramFolder work;
     const std::string catalog = CatalogFromChangedTemplate(work.path());
     QVERIFY(!catalog.empty());
-    RunningProgram running({.noListFile = true, .languages = {"zz"}, .catalogs = {{"zz", catalog}}});
+    RunningProgram running(
+        {.noListFile = true, .languages = {"zz"}, .catalogs = {{"zz", catalog}}});
     QCOMPARE(running.started(), ErrNone);
 
     auto* bar = RunningProgram::find<QMenuBar>("MenuStrip");
@@ -188,10 +193,10 @@ void CatalogTest::everyTextOfTheTemplateReachesItsPlaces() {
         const char* button;
         const char* label;
         const char* help;
-    } buttons[] = {{"AddButton", "Z8", "Z9"},         {"EditButton", "Z10", "Z11"},
-                   {"RemoveButton", "Z12", "Z13"},    {"WakeButton", "Z3", "Z14"},
-                   {"AddOkButton", "Z20", "Z21"},     {"AddCancelButton", "Z22", "Z23"},
-                   {"EditOkButton", "Z25", "Z26"},    {"EditCancelButton", "Z22", "Z23"}};
+    } buttons[] = {{"AddButton", "Z8", "Z9"},      {"EditButton", "Z10", "Z11"},
+                   {"RemoveButton", "Z12", "Z13"}, {"WakeButton", "Z3", "Z14"},
+                   {"AddOkButton", "Z20", "Z21"},  {"AddCancelButton", "Z22", "Z23"},
+                   {"EditOkButton", "Z25", "Z26"}, {"EditCancelButton", "Z22", "Z23"}};
     for (const auto& b : buttons) {
         auto* button = RunningProgram::find<QPushButton>(b.button);
         QCOMPARE(button->text(), QString::fromLatin1(b.label));

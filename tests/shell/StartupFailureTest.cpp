@@ -20,8 +20,8 @@ namespace {
 // Runs `action` with standard output going to a file, and returns what it wrote.
 template <typename Action>
 std::string CaptureStdout(Action action) {
-    const std::string file = std::filesystem::temp_directory_path() /
-                             ("dorvale-stdout-" + std::to_string(::getpid()));
+    const std::string file =
+        std::filesystem::temp_directory_path() / ("dorvale-stdout-" + std::to_string(::getpid()));
     std::fflush(stdout);
     const int saved = ::dup(STDOUT_FILENO);
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -46,7 +46,9 @@ struct FailureCase {
     std::vector<std::string> trace;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 std::string PngBytes() {
     QByteArray bytes;
@@ -80,7 +82,8 @@ TEST_P(StartupFailure, PrintsItsLineReleasesInOrderAndFails) {
 INSTANTIATE_TEST_SUITE_P(
     EveryCode, StartupFailure,
     testing::Values(
-        FailureCase{"NoLocale", {"locale.library"}, ErrNoLocale, "Failed to open locale.library.\n", {}},
+        FailureCase{
+            "NoLocale", {"locale.library"}, ErrNoLocale, "Failed to open locale.library.\n", {}},
         FailureCase{"NoToolkit",
                     {"muimaster.library"},
                     ErrNoMuiMaster,
@@ -113,9 +116,9 @@ TEST(NormalEnd, PrintsNothingAndReleasesEverythingInOrder) {
     EXPECT_EQ(printed, "");
     EXPECT_EQ(status, 0);
     const std::vector<std::string> expected{
-        "open locale.library", "open locale", "open muimaster.library", "open icon.library",
-        "create application", "save list", "dispose application", "close muimaster.library",
-        "close icon.library", "close locale", "close locale.library"};
+        "open locale.library", "open locale",  "open muimaster.library", "open icon.library",
+        "create application",  "save list",    "dispose application",    "close muimaster.library",
+        "close icon.library",  "close locale", "close locale.library"};
     EXPECT_EQ(trace, expected);
 }
 
@@ -149,8 +152,10 @@ ProgramRun RunProgram(const std::vector<std::string>& settings) {
     const std::string err = dir / ("dorvale-err-" + std::to_string(::getpid()));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     char program[] = DORVALE_PATH;
     char* argv[] = {program, nullptr};
     pid_t pid = 0;
@@ -177,7 +182,8 @@ ProgramRun RunProgram(const std::vector<std::string>& settings) {
 
 TEST(RealProgram, WithoutADisplayPrintsTheToolkitLineAndNothingOfQt) {
     for (const std::vector<std::string>& settings :
-         {std::vector<std::string>{}, std::vector<std::string>{"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"}}) {
+         {std::vector<std::string>{},
+          std::vector<std::string>{"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"}}) {
         const ProgramRun run = RunProgram(settings);
         EXPECT_EQ(run.out, "Failed to open muimaster.library.\n");
         EXPECT_EQ(run.err, "");

@@ -5,8 +5,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,7 +19,7 @@
 // A program folder of its own in a temporary directory, with bin/ and,
 // optionally, a list file.
 class TemporaryProgramFolder {
-public:
+  public:
     TemporaryProgramFolder();
     ~TemporaryProgramFolder();
     const std::filesystem::path& path() const { return path_; }
@@ -27,13 +27,13 @@ public:
     void writeListFile(const std::string& bytes) const;
     std::string readListFile() const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Answers the program's questions from a script and remembers them.
 class ScriptedRequester : public platform::Requester {
-public:
+  public:
     std::deque<std::size_t> answers;  // used in turn; when empty, the no-one answer
     std::vector<std::string> questions;
     std::function<void()> whenAsked;  // runs before each answer: to fix what failed
@@ -49,7 +49,7 @@ std::vector<std::vector<std::string>> RecordedWakes(const std::filesystem::path&
 // A whole program, started in this process against a temporary folder, the
 // recording wake command and scripted answers.
 class RunningProgram {
-public:
+  public:
     struct Options {
         std::string listFile = {};  // written to bin/devlist unless `noListFile`
         bool noListFile = false;
@@ -97,7 +97,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     TemporaryProgramFolder folder_;
     std::filesystem::path standInDir_;
     std::filesystem::path recordFile_;

@@ -51,13 +51,34 @@ inline constexpr TextId kEditOk{25, "Edit"};
 inline constexpr TextId kEditOkHelp{26, "Edit device name and MAC address."};
 inline constexpr TextId kMacAddress{27, "\033bMAC address"};
 
-inline constexpr TextId kAll[] = {
-    kProject,         kAbout,      kAboutToolkit,   kWakeUp,         kHide,
-    kQuit,            kToolkitSettings, kAddressListHelp, kAdd,      kAddHelp,
-    kEdit,            kEditHelp,   kRemove,         kRemoveHelp,     kWakeUpHelp,
-    kAddDeviceTitle,  kDeviceNameHelp, kName,       kMacAddressHelp, kAddress,
-    kAddOk,           kAddOkHelp,  kCancel,         kCancelHelp,     kEditDeviceTitle,
-    kEditOk,          kEditOkHelp, kMacAddress};
+inline constexpr TextId kAll[] = {kProject,
+                                  kAbout,
+                                  kAboutToolkit,
+                                  kWakeUp,
+                                  kHide,
+                                  kQuit,
+                                  kToolkitSettings,
+                                  kAddressListHelp,
+                                  kAdd,
+                                  kAddHelp,
+                                  kEdit,
+                                  kEditHelp,
+                                  kRemove,
+                                  kRemoveHelp,
+                                  kWakeUpHelp,
+                                  kAddDeviceTitle,
+                                  kDeviceNameHelp,
+                                  kName,
+                                  kMacAddressHelp,
+                                  kAddress,
+                                  kAddOk,
+                                  kAddOkHelp,
+                                  kCancel,
+                                  kCancelHelp,
+                                  kEditDeviceTitle,
+                                  kEditOk,
+                                  kEditOkHelp,
+                                  kMacAddress};
 }  // namespace texts
 
 // Texts fixed in the program, never looked up.
