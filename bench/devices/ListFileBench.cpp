@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "devices/ListFile.h"
+#include "platform/EntryStore.h"
 #include "platform/FileCalls.h"
 
 namespace {
@@ -120,7 +121,19 @@ int Measure(const std::filesystem::path& file, int runs) {
                                       std::vector<std::string> loaded;
                                       failed |= !LoadInto(file, loaded);
                                   },
-                                  [&] { failed |= CountBytes(file) != bytes.size(); }});
+                                  [&] { failed |= CountBytes(file) != bytes.size(); },
+                                  [&] {
+                                      // The list view's own store, as the program loads.
+                                      platform::EntryStore store;
+                                      const auto result = ReadListFile(
+                                          file,
+                                          [&store](std::string_view entry) {
+                                              store.insert(store.size(), entry);
+                                          },
+                                          platform::DefaultFileCalls());
+                                      failed |= result.status != ListFileReadStatus::Loaded ||
+                                                store.size() != entries.size();
+                                  }});
     const std::vector<double> saves = MedianMilliseconds(
         runs, {[&] {
                    failed |= !WriteListFile(
@@ -140,6 +153,7 @@ int Measure(const std::filesystem::path& file, int runs) {
     std::printf("entries %zu, bytes %zu, median of %d runs\n", entries.size(), bytes.size(), runs);
     std::printf("load into vector<string>  %8.2f ms\n", loads[0]);
     std::printf("load into counting sink   %8.2f ms\n", loads[1]);
+    std::printf("load into the list store  %8.2f ms\n", loads[2]);
     std::printf("save (WriteListFile)      %8.2f ms\n", saves[0]);
     std::printf("one write + fsync         %8.2f ms\n", saves[1]);
     std::printf("save / write-once         %8.2f\n", saves[0] / saves[1]);
