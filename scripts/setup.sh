@@ -9,12 +9,14 @@
 #   DORVALE_BUILD_DIR   the build folder (default: build, or build-asan with DORVALE_SANITIZE=ON)
 #   DORVALE_SANITIZE    ON builds with AddressSanitizer and UndefinedBehaviorSanitizer
 #   DORVALE_WERROR      ON treats compiler warnings as errors
+#   DORVALE_BENCH       OFF leaves the benchmark programs out of the build
 set -euo pipefail
 
 action=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 sanitize=${DORVALE_SANITIZE:-OFF}
 werror=${DORVALE_WERROR:-OFF}
+bench=${DORVALE_BENCH:-ON}
 if [[ $sanitize == ON ]]; then default_dir=$root/build-asan; else default_dir=$root/build; fi
 build_dir=${DORVALE_BUILD_DIR:-$default_dir}
 
@@ -45,7 +47,8 @@ build() {
     local build_type=RelWithDebInfo
     [[ $sanitize == ON ]] && build_type=Debug
     cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type \
-        -DDORVALE_SANITIZE="$sanitize" -DDORVALE_WERROR="$werror" -DDORVALE_TESTS=ON
+        -DDORVALE_SANITIZE="$sanitize" -DDORVALE_WERROR="$werror" -DDORVALE_BENCH="$bench" \
+        -DDORVALE_TESTS=ON
     cmake --build "$build_dir"
 }
 
