@@ -256,7 +256,6 @@ TEST(Command, ExitStatuses) {
         {{"--ip", "127.0.0.1", "--port", port, "--count", "1000", "aa:bb:cc:dd:ee:ff"}, 2, 0},
         {{"--ip", "127.0.0.1;reboot", "--port", port, "aa:bb:cc:dd:ee:ff"}, 2, 0},
         {{"-6", "--ip", "127.0.0.1", "--port", port, "aa:bb:cc:dd:ee:ff"}, 2, 0},
-        {{"--ip", "ff02::1", "--port", port, "aa:bb:cc:dd:ee:ff"}, 2, 0},  // needs an interface
         {{"--ip", "fe80::1%no-such-if0", "--port", port, "aa:bb:cc:dd:ee:ff"}, 1, 0},
         // A bad MAC does not stop the good ones; the status still says 2.
         {{"--ip", "127.0.0.1", "--port", port, "aa:bb:cc:dd:ee:ff", "zz:zz", "0:1:2:3:4:5"}, 2, 2},

@@ -22,14 +22,14 @@ enum class Id {
     Version
 };
 
-struct Spec {
+struct OptionInfo {
     char shortName;  // 0: none
     std::string_view longName;
     bool takesValue;
     Id id;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr OptionInfo kOptionTable[] = {
     {'i', "ip", true, Id::Ip},
     {'p', "port", true, Id::Port},
     {'I', "interface", true, Id::Interface},
@@ -46,29 +46,29 @@ constexpr Spec kSpecs[] = {
     {'V', "version", false, Id::Version},
 };
 
-const Spec* FindLong(std::string_view name) {
-    for (const Spec& spec : kSpecs)
-        if (spec.longName == name)
-            return &spec;
+const OptionInfo* FindLong(std::string_view name) {
+    for (const OptionInfo& option : kOptionTable)
+        if (option.longName == name)
+            return &option;
     return nullptr;
 }
 
-const Spec* FindShort(char name) {
-    for (const Spec& spec : kSpecs)
-        if (spec.shortName && spec.shortName == name)
-            return &spec;
+const OptionInfo* FindShort(char name) {
+    for (const OptionInfo& option : kOptionTable)
+        if (option.shortName && option.shortName == name)
+            return &option;
     return nullptr;
 }
 
-std::string Display(const Spec& spec) {
-    return "--" + std::string(spec.longName);
+std::string Display(const OptionInfo& option) {
+    return "--" + std::string(option.longName);
 }
 
 // Applies one option; returns a message or "".
-std::string Apply(Options& options, const Spec& spec, std::string_view value) {
+std::string Apply(Options& options, const OptionInfo& option, std::string_view value) {
     Settings& s = options.settings;
     unsigned long number = 0;
-    switch (spec.id) {
+    switch (option.id) {
         case Id::Ip:
             if (TrimBlanks(value).empty())
                 return "--ip needs an address or host name";
@@ -169,22 +169,22 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             std::string_view body = arg.substr(2);
             std::size_t equals = body.find('=');
             std::string_view name = body.substr(0, equals);
-            const Spec* spec = FindLong(name);
-            if (!spec)
+            const OptionInfo* option = FindLong(name);
+            if (!option)
                 return fail(UnknownLong(name));
             std::string_view value;
-            if (spec->takesValue) {
+            if (option->takesValue) {
                 if (equals != std::string_view::npos) {
                     value = body.substr(equals + 1);
                 } else if (i + 1 < args.size()) {
                     value = args[++i];
                 } else {
-                    return fail(Display(*spec) + " needs a value (see --help)");
+                    return fail(Display(*option) + " needs a value (see --help)");
                 }
             } else if (equals != std::string_view::npos) {
-                return fail(Display(*spec) + " takes no value");
+                return fail(Display(*option) + " takes no value");
             }
-            std::string message = Apply(options, *spec, value);
+            std::string message = Apply(options, *option, value);
             if (!message.empty())
                 return fail(message);
             if (options.help || options.version)
@@ -193,21 +193,22 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         }
         // A group of short options: "-nv", "-p9", "-p 9".
         for (std::size_t j = 1; j < arg.size(); ++j) {
-            const Spec* spec = FindShort(arg[j]);
-            if (!spec)
+            const OptionInfo* option = FindShort(arg[j]);
+            if (!option)
                 return fail("unknown option " + Quote(std::string("-") + arg[j]) + " (see --help)");
             std::string_view value;
-            if (spec->takesValue) {
+            if (option->takesValue) {
                 if (j + 1 < arg.size()) {
                     value = arg.substr(j + 1);
                 } else if (i + 1 < args.size()) {
                     value = args[++i];
                 } else {
-                    return fail(std::string("-") + spec->shortName + " needs a value (see --help)");
+                    return fail(std::string("-") + option->shortName +
+                                " needs a value (see --help)");
                 }
                 j = arg.size();
             }
-            std::string message = Apply(options, *spec, value);
+            std::string message = Apply(options, *option, value);
             if (!message.empty())
                 return fail(message);
             if (options.help || options.version)
