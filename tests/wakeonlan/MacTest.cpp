@@ -37,6 +37,10 @@ const Good kGood[] = {
     {"\t00:11:22:33:44:55\r", {"00", "11", "22", "33", "44", "55"}, k001122},
     {"00:11:22:33:44:55\r\r", {"00", "11", "22", "33", "44", "55"}, k001122},
     {" 001122334455\r", {"00", "11", "22", "33", "44", "55"}, k001122},
+    // Seventeen characters with a blank in front: not the two-digit form.
+    {" 0-1A-2B-3C-43-D2",
+     {"0", "1A", "2B", "3C", "43", "D2"},
+     MacAddress{{0x00, 0x1a, 0x2b, 0x3c, 0x43, 0xd2}}},
 };
 
 TEST(Mac, AcceptsEveryFormAndKeepsTheOctetsAsTyped) {

@@ -94,8 +94,9 @@ std::optional<std::array<std::string, 6>> SplitMacOctets(std::string_view text) 
 }
 
 std::optional<MacAddress> ParseMac(std::string_view text) {
-    // Fast path for the commonest form, aa:bb:cc:dd:ee:ff (or with '-'): the
-    // same answer as below, without splitting. Long lists are mostly this.
+    // Fast path for the commonest form, aa:bb:cc:dd:ee:ff (or with '-'),
+    // without splitting: long lists are mostly this. Anything else it sees,
+    // such as a blank before a one-digit octet, is left to the full parse.
     if (text.size() == 17) {
         const char separator = text[2];
         if ((separator == ':' || separator == '-') && text[5] == separator &&
@@ -109,7 +110,6 @@ std::optional<MacAddress> ParseMac(std::string_view text) {
             }
             if (ok)
                 return mac;
-            return std::nullopt;
         }
     }
     auto views = detail::SplitMacViews(text);
