@@ -35,9 +35,18 @@ std::string Lower(std::string s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const GuideDocument document = GuideDocument::Parse(input);
-    // Only an escaped at-sign or a quoted label can put "@{" into text on purpose.
+    // Only an escaped at-sign or a quoted label can put "@{" into text on purpose. Control
+    // characters are dropped before a line is read, so a backslash, a control character and "@"
+    // are an escaped at-sign too.
+    std::string readable;
+    for (const char c : input) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 0x20 && byte != 0x7F) || c == '\t' || c == '\n') {
+            readable += c;
+        }
+    }
     const bool may_show_commands =
-        input.find("\\@") != std::string_view::npos || input.find('"') != std::string_view::npos;
+        readable.find("\\@") != std::string::npos || readable.find('"') != std::string::npos;
 
     std::set<std::string> names;
     std::size_t unresolved = 0;
