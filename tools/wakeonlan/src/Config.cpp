@@ -162,9 +162,7 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
     std::size_t generalRawLine = 0;
 
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        std::string_view line = TakeLine(text);
         ++lineNumber;
         line = TrimBlanks(line);
         if (line.empty() || line.front() == '#' || line.front() == ';')

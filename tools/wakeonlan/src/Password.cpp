@@ -37,9 +37,7 @@ std::optional<Password> ParsePasswordFileText(std::string_view text, std::string
     std::optional<Password> found;
     std::size_t lineNumber = 0;
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        std::string_view line = TakeLine(text);
         ++lineNumber;
         line = TrimBlanks(line);
         if (line.empty() || line.front() == '#')
