@@ -18,6 +18,20 @@ in_addr V4(const char* text) {
     return a;
 }
 
+// An interface address as getifaddrs reports it; null: not reported.
+wol::Ipv4Address Ipv4(const char* address, const char* broadcast,
+                      const char* netmask = nullptr) {
+    wol::Ipv4Address a;
+    a.address = V4(address);
+    if (broadcast != nullptr) {
+        a.broadcast = V4(broadcast);
+    }
+    if (netmask != nullptr) {
+        a.netmask = V4(netmask);
+    }
+    return a;
+}
+
 in6_addr V6(const char* text) {
     in6_addr a{};
     inet_pton(AF_INET6, text, &a);
@@ -30,7 +44,7 @@ Interface Loopback() {
     i.index = 1;
     i.up = true;
     i.loopback = true;
-    i.ipv4 = {{V4("127.0.0.1"), std::nullopt}};
+    i.ipv4 = {Ipv4("127.0.0.1", nullptr, "255.0.0.0")};
     i.ipv6 = {V6("::1")};
     i.hardware = wol::MacAddress{};
     return i;
@@ -43,7 +57,7 @@ Interface Ethernet(const char* name, unsigned index, const char* address, const 
     i.up = true;
     i.broadcast = true;
     i.multicast = true;
-    i.ipv4 = {{V4(address), V4(broadcast)}};
+    i.ipv4 = {Ipv4(address, broadcast)};
     i.ipv6 = {V6("fe80::1")};
     i.hardware = wol::MacAddress{{0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(index)}};
     return i;
@@ -56,7 +70,7 @@ Interface PointToPoint() {
     i.up = true;
     i.pointToPoint = true;
     i.multicast = true;
-    i.ipv4 = {{V4("10.8.0.2"), std::nullopt}};
+    i.ipv4 = {Ipv4("10.8.0.2", nullptr, "255.255.255.255")};
     i.ipv6 = {V6("fe80::9")};
     return i;
 }
@@ -82,9 +96,9 @@ TEST(Plan, BroadcastOnEveryInterfaceThatCan) {
     Interface noBroadcastFlag = Ethernet("wg0", 5, "10.9.0.1", "10.9.0.255");
     noBroadcastFlag.broadcast = false;
     Interface twoAddresses = Ethernet("eth1", 3, "10.0.0.5", "10.0.0.255");
-    twoAddresses.ipv4.push_back({V4("10.1.0.5"), V4("10.1.255.255")});
-    twoAddresses.ipv4.push_back({V4("10.1.0.6"), V4("10.1.255.255")});  // same broadcast: once
-    twoAddresses.ipv4.push_back({V4("10.2.0.1"), std::nullopt});
+    twoAddresses.ipv4.push_back(Ipv4("10.1.0.5", "10.1.255.255"));
+    twoAddresses.ipv4.push_back(Ipv4("10.1.0.6", "10.1.255.255"));  // same broadcast: once
+    twoAddresses.ipv4.push_back(Ipv4("10.2.0.1", nullptr, "255.255.255.255"));
     std::vector<Interface> table = {
         Loopback(),      Ethernet("eth0", 2, "192.168.1.5", "192.168.1.255"),
         twoAddresses,    down,
@@ -121,6 +135,124 @@ TEST(Plan, FallsBackToTheLimitedBroadcastOnlyWhenNothingCanBroadcast) {
         EXPECT_EQ(plan.error, "");
         ASSERT_EQ(Described(plan), (std::vector<std::string>{"255.255.255.255 port 9"}));
         EXPECT_EQ(plan.destinations[0].ifindex, 0u);  // as the routing table decides
+    }
+}
+
+TEST(Plan, BroadcastAddressComesFromTheSystemOrTheNetmask) {
+    struct Case {
+        const char* label;
+        wol::Ipv4Address address;
+        const char* broadcast;  // null: none
+    };
+    const Case cases[] = {
+        {"the system's", Ipv4("10.0.0.5", "10.0.0.255", "255.255.255.0"), "10.0.0.255"},
+        {"set by hand on a /32", Ipv4("10.99.0.1", "10.99.0.255", "255.255.255.255"),
+         "10.99.0.255"},
+        {"from a /24", Ipv4("10.96.0.1", nullptr, "255.255.255.0"), "10.96.0.255"},
+        {"from a /30", Ipv4("10.96.0.5", nullptr, "255.255.255.252"), "10.96.0.7"},
+        {"from a /8", Ipv4("10.1.2.3", nullptr, "255.0.0.0"), "10.255.255.255"},
+        {"none on a /31", Ipv4("10.97.0.1", nullptr, "255.255.255.254"), nullptr},
+        {"none on a /32", Ipv4("10.95.0.1", nullptr, "255.255.255.255"), nullptr},
+        {"none without a netmask", Ipv4("10.95.0.1", nullptr), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::optional<in_addr> broadcast = wol::BroadcastOf(c.address);
+        if (c.broadcast == nullptr) {
+            EXPECT_FALSE(broadcast.has_value());
+        } else {
+            ASSERT_TRUE(broadcast.has_value());
+            EXPECT_EQ(broadcast->s_addr, V4(c.broadcast).s_addr);
+        }
+    }
+}
+
+TEST(Plan, InterfacesWithoutABroadcastAddressAreSkippedWithANote) {
+    Interface host = Ethernet("v0", 2, "10.95.0.1", "10.95.0.1");
+    host.ipv4 = {Ipv4("10.95.0.1", nullptr, "255.255.255.255")};
+    Interface link = Ethernet("v2", 3, "10.97.0.0", "10.97.0.0");
+    link.ipv4 = {Ipv4("10.97.0.0", nullptr, "255.255.255.254"),
+                 Ipv4("10.97.1.0", nullptr, "255.255.255.254")};
+    Interface derived = Ethernet("v4", 4, "10.96.0.1", "10.96.0.1");
+    derived.ipv4 = {Ipv4("10.96.0.1", nullptr, "255.255.255.0"),
+                    Ipv4("10.95.9.9", nullptr, "255.255.255.255")};  // a /32 beside: no note
+    Interface noIpv4 = Ethernet("v6", 5, "0.0.0.0", "0.0.0.0");
+    noIpv4.ipv4.clear();  // nothing to say about an interface without IPv4
+    std::vector<Interface> table = {Loopback(), host, link, derived, noIpv4};
+
+    wol::Plan plan = wol::MakePlan(Broadcast(), table);
+    EXPECT_EQ(plan.error, "");
+    EXPECT_EQ(Described(plan), (std::vector<std::string>{"10.96.0.255 port 9 on v4"}));
+    EXPECT_EQ(plan.notes,
+              (std::vector<std::string>{
+                  "skipped interface 'v0': 10.95.0.1/32 has no broadcast address",
+                  "skipped interface 'v2': 10.97.0.0/31, 10.97.1.0/31 has no broadcast address"}));
+
+    // Nothing left: the limited broadcast, and the notes still say why.
+    std::vector<Interface> none = {Loopback(), host};
+    plan = wol::MakePlan(Broadcast(), none);
+    EXPECT_EQ(Described(plan), (std::vector<std::string>{"255.255.255.255 port 9"}));
+    EXPECT_EQ(plan.notes.size(), 1u);
+
+    // Named, it is an error in what was asked (exit status 2).
+    const std::pair<const char*, const char*> named[] = {
+        {"v0",
+         "interface 'v0' has no IPv4 broadcast address (10.95.0.1/32); give an address with "
+         "--ip"},
+        {"v2",
+         "interface 'v2' has no IPv4 broadcast address (10.97.0.0/31, 10.97.1.0/31); give an "
+         "address with --ip"},
+        {"v6", "interface 'v6' has no IPv4 broadcast address; give an address with --ip"},
+    };
+    for (const auto& [name, error] : named) {
+        plan = wol::MakePlan(Broadcast(name), table);
+        EXPECT_EQ(plan.error, error);
+        EXPECT_TRUE(plan.errorIsUsage);
+        EXPECT_TRUE(plan.destinations.empty());
+    }
+    EXPECT_EQ(Described(wol::MakePlan(Broadcast("v4"), table)),
+              (std::vector<std::string>{"10.96.0.255 port 9 on v4"}));
+}
+
+TEST(Plan, LoopbackAddressesOnlyThroughLoopback) {
+    std::vector<Interface> table = {Loopback(),
+                                    Ethernet("v0", 2, "192.168.1.5", "192.168.1.255")};
+    struct Case {
+        const char* address;
+        const char* interface;
+        const char* error;  // "": sent
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "v0",
+         "127.0.0.1 is a loopback address: nothing sent through interface 'v0' can reach it"},
+        {"127.1.2.3", "v0",
+         "127.1.2.3 is a loopback address: nothing sent through interface 'v0' can reach it"},
+        {"::1", "v0", "::1 is a loopback address: nothing sent through interface 'v0' can reach it"},
+        {"::ffff:127.0.0.1", "v0",
+         "::ffff:127.0.0.1 is a loopback address: nothing sent through interface 'v0' can reach "
+         "it"},
+        {"127.0.0.1", "lo", ""},
+        {"127.0.0.1", "", ""},
+        {"::1", "lo", ""},
+        {"128.0.0.1", "v0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " on " + c.interface);
+        Target t;
+        t.mode = Mode::Address;
+        t.interface = c.interface;
+        if (std::string_view(c.address).find(':') != std::string_view::npos) {
+            t.addressIsIpv6 = true;
+            t.address6.sin6_family = AF_INET6;
+            t.address6.sin6_addr = V6(c.address);
+        } else {
+            t.address4.sin_family = AF_INET;
+            t.address4.sin_addr = V4(c.address);
+        }
+        wol::Plan plan = wol::MakePlan(t, table);
+        EXPECT_EQ(plan.error, c.error);
+        EXPECT_EQ(plan.errorIsUsage, *c.error != 0);
+        EXPECT_EQ(plan.destinations.size(), *c.error != 0 ? 0u : 1u);
     }
 }
 
@@ -226,6 +358,14 @@ TEST(Plan, RawFrames) {
     EXPECT_EQ(d.ifindex, 2u);
     EXPECT_EQ(wol::FormatMac(d.rawSource), "02:00:00:00:00:02");
     EXPECT_EQ(d.Describe(), "ff:ff:ff:ff:ff:ff (EtherType 0x0842) on eth0");
+    const wol::MacAddress device{{0, 0x11, 0x22, 0x33, 0x44, 0x55}};
+    EXPECT_EQ(d.FrameDestination(device), d.rawDestination);
+    t.unicast = true;
+    wol::Plan unicast = wol::MakePlan(t, table);
+    ASSERT_EQ(unicast.destinations.size(), 1u);
+    EXPECT_EQ(unicast.destinations[0].FrameDestination(device), device);
+    EXPECT_EQ(unicast.destinations[0].Describe(), "each device's MAC (EtherType 0x0842) on eth0");
+    t.unicast = false;
     t.interface = "tun0";
     EXPECT_EQ(wol::MakePlan(t, table).error, "interface 'tun0' has no Ethernet address");
     t.interface = "";

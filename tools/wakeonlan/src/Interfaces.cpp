@@ -8,6 +8,48 @@
 #include <cstring>
 
 namespace wol {
+namespace {
+
+Interface& EntryFor(std::vector<Interface>& table, const ifaddrs& item) {
+    for (Interface& known : table) {
+        if (known.name == item.ifa_name) {
+            return known;
+        }
+    }
+    Interface& added = table.emplace_back();
+    added.name = item.ifa_name;
+    added.up = (item.ifa_flags & IFF_UP) != 0;
+    added.loopback = (item.ifa_flags & IFF_LOOPBACK) != 0;
+    added.broadcast = (item.ifa_flags & IFF_BROADCAST) != 0;
+    added.pointToPoint = (item.ifa_flags & IFF_POINTOPOINT) != 0;
+    added.multicast = (item.ifa_flags & IFF_MULTICAST) != 0;
+    return added;
+}
+
+std::optional<in_addr> Ipv4Of(const sockaddr* address) {
+    if (address == nullptr || address->sa_family != AF_INET) {
+        return std::nullopt;
+    }
+    return reinterpret_cast<const sockaddr_in*>(address)->sin_addr;
+}
+
+Ipv4Address ReadIpv4(const ifaddrs& item) {
+    Ipv4Address address;
+    address.address = *Ipv4Of(item.ifa_addr);
+    address.netmask = Ipv4Of(item.ifa_netmask);
+    // ifa_broadaddr and ifa_dstaddr share storage: only the flag tells which
+    // one it is. An address set without a broadcast address comes with
+    // itself in that place, which is no broadcast address.
+    if ((item.ifa_flags & IFF_BROADCAST) != 0) {
+        const std::optional<in_addr> broadcast = Ipv4Of(item.ifa_broadaddr);
+        if (broadcast && broadcast->s_addr != address.address.s_addr && broadcast->s_addr != 0) {
+            address.broadcast = broadcast;
+        }
+    }
+    return address;
+}
+
+}  // namespace
 
 bool ReadInterfaces(std::vector<Interface>& out, std::string& error) {
     ifaddrs* list = nullptr;
@@ -16,49 +58,29 @@ bool ReadInterfaces(std::vector<Interface>& out, std::string& error) {
         return false;
     }
     out.clear();
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_name)
+    for (const ifaddrs* item = list; item != nullptr; item = item->ifa_next) {
+        if (item->ifa_name == nullptr) {
             continue;
-        Interface* entry = nullptr;
-        for (Interface& i : out)
-            if (i.name == a->ifa_name)
-                entry = &i;
-        if (!entry) {
-            out.emplace_back();
-            entry = &out.back();
-            entry->name = a->ifa_name;
-            entry->up = (a->ifa_flags & IFF_UP) != 0;
-            entry->loopback = (a->ifa_flags & IFF_LOOPBACK) != 0;
-            entry->broadcast = (a->ifa_flags & IFF_BROADCAST) != 0;
-            entry->pointToPoint = (a->ifa_flags & IFF_POINTOPOINT) != 0;
-            entry->multicast = (a->ifa_flags & IFF_MULTICAST) != 0;
         }
-        if (!a->ifa_addr)
+        Interface& entry = EntryFor(out, *item);
+        if (item->ifa_addr == nullptr) {
             continue;
-        switch (a->ifa_addr->sa_family) {
-            case AF_INET: {
-                Ipv4Address address;
-                address.address = reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr;
-                // ifa_broadaddr and ifa_dstaddr share storage: only the flag
-                // tells which one it is.
-                if ((a->ifa_flags & IFF_BROADCAST) && a->ifa_broadaddr &&
-                    a->ifa_broadaddr->sa_family == AF_INET)
-                    address.broadcast =
-                        reinterpret_cast<const sockaddr_in*>(a->ifa_broadaddr)->sin_addr;
-                entry->ipv4.push_back(address);
+        }
+        switch (item->ifa_addr->sa_family) {
+            case AF_INET:
+                entry.ipv4.push_back(ReadIpv4(*item));
                 break;
-            }
             case AF_INET6:
-                entry->ipv6.push_back(
-                    reinterpret_cast<const sockaddr_in6*>(a->ifa_addr)->sin6_addr);
+                entry.ipv6.push_back(
+                    reinterpret_cast<const sockaddr_in6*>(item->ifa_addr)->sin6_addr);
                 break;
             case AF_PACKET: {
-                const auto* link = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
-                entry->index = static_cast<unsigned>(link->sll_ifindex);
+                const auto* link = reinterpret_cast<const sockaddr_ll*>(item->ifa_addr);
+                entry.index = static_cast<unsigned>(link->sll_ifindex);
                 if (link->sll_halen == 6) {
                     MacAddress mac;
                     std::memcpy(mac.bytes.data(), link->sll_addr, 6);
-                    entry->hardware = mac;
+                    entry.hardware = mac;
                 }
                 break;
             }
@@ -67,9 +89,11 @@ bool ReadInterfaces(std::vector<Interface>& out, std::string& error) {
         }
     }
     freeifaddrs(list);
-    for (Interface& i : out)
-        if (i.index == 0)
-            i.index = if_nametoindex(i.name.c_str());
+    for (Interface& entry : out) {
+        if (entry.index == 0) {
+            entry.index = if_nametoindex(entry.name.c_str());
+        }
+    }
     return true;
 }
 

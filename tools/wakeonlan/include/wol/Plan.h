@@ -17,7 +17,10 @@ namespace wol {
 
 struct Ipv4Address {
     in_addr address{};
-    std::optional<in_addr> broadcast;  // for an interface with IFF_BROADCAST
+    // The broadcast address the system has for it: only one that differs
+    // from the address itself (without one, getifaddrs repeats the address).
+    std::optional<in_addr> broadcast;
+    std::optional<in_addr> netmask;
 };
 
 struct Interface {
@@ -48,6 +51,7 @@ struct Target {
     sockaddr_in address4{};
     bool addressIsIpv6 = false;
     std::uint16_t port = 9;
+    bool unicast = false;  // Mode::Raw: to each device's own MAC, not ff:ff:ff:ff:ff:ff
 };
 
 struct Destination {
@@ -60,27 +64,47 @@ struct Destination {
     in_addr source{};       // Udp4 with an interface: its address (IP_PKTINFO)
     MacAddress rawSource;   // Raw: the interface's MAC
     MacAddress rawDestination{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+    bool unicast = false;  // Raw: each frame goes to its device's own MAC instead
 
-    // "192.168.1.255 port 9 on eth0", "[ff02::1%eth0] port 9", "ff:ff:ff:ff:ff:ff on eth0".
+    // The Ethernet destination of the frame for `mac` (Raw).
+    const MacAddress& FrameDestination(const MacAddress& mac) const {
+        return unicast ? mac : rawDestination;
+    }
+
+    // "192.168.1.255 port 9 on eth0", "ff02::1 port 9 on eth0",
+    // "ff:ff:ff:ff:ff:ff (EtherType 0x0842) on eth0".
     std::string Describe() const;
-    std::string AddressText() const;  // "192.168.1.255", "ff02::1", "ff:ff:ff:ff:ff:ff"
+    // "192.168.1.255", "ff02::1", "ff:ff:ff:ff:ff:ff", "each device's MAC".
+    std::string AddressText() const;
 };
 
 struct Plan {
     std::vector<Destination> destinations;
-    std::string error;  // non-empty: no plan; the exit status is 1
+    // Interfaces left out and why, as lines for the user ("skipped ...").
+    std::vector<std::string> notes;
+    std::string error;  // non-empty: no plan
+    // The error is in what was asked for (exit status 2), not a missing or
+    // down interface (exit status 1).
+    bool errorIsUsage = false;
 };
 
+// The broadcast address of an IPv4 address: the system's, or else the one
+// its netmask implies. A /31 or /32 has none.
+std::optional<in_addr> BroadcastOf(const Ipv4Address& address);
+
 // The choice of destinations:
-//  - Broadcast: the broadcast address of every IPv4 address of every interface
-//    that is up, not loopback, not point-to-point and has IFF_BROADCAST and a
-//    broadcast address; only when there is none, 255.255.255.255 as the
+//  - Broadcast: the broadcast address (BroadcastOf) of every IPv4 address of
+//    every interface that is up, not loopback, not point-to-point and has
+//    IFF_BROADCAST; an interface whose addresses have none is skipped with a
+//    note. Only when there is no destination at all, 255.255.255.255 as the
 //    routing table decides. With `interface`, that interface only (an error
 //    when it is missing, down or has no broadcast address).
-//  - Address: the address, through `interface` when one is named.
+//  - Address: the address, through `interface` when one is named; a loopback
+//    address only through a loopback interface.
 //  - AllNodes: ff02::1 on every interface that is up, not loopback, not
 //    point-to-point, can multicast and has an IPv6 address; or on `interface`.
 //  - Raw: `interface`, which must be up and have a six-byte hardware address.
+// Errors name the interface escaped.
 Plan MakePlan(const Target& target, std::span<const Interface> interfaces);
 
 }  // namespace wol
