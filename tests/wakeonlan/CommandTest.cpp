@@ -124,6 +124,70 @@ TEST(Command, DryRunShowsEveryPacketAndSendsNothing) {
         << r.out;
 }
 
+TEST(Command, OutputThatCannotBeWrittenIsAFailure) {
+    UdpListener listener;
+    ASSERT_TRUE(listener.ok());
+    const std::vector<std::string> wake = {"--ip", "127.0.0.1", "--port", listener.portText(),
+                                           "-c", "1", "00:11:22:33:44:55"};
+    std::vector<std::string> quiet = wake;
+    quiet.push_back("-q");
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        bool close;  // else /dev/full
+        int status;
+        const char* reason;  // "": nothing on standard error
+        std::size_t packets;
+    };
+    const Case cases[] = {
+        {"--version to a full disk", {"--version"}, false, 1, "No space left on device", 0},
+        {"--help, closed", {"--help"}, true, 1, "Bad file descriptor", 0},
+        {"the summary to a full disk", wake, false, 1, "No space left on device", 1},
+        {"the summary, closed", wake, true, 1, "Bad file descriptor", 1},
+        // Nothing to write is no failure.
+        {"quiet, closed", quiet, true, 0, "", 1},
+        // A usage error keeps its status.
+        {"a bad option, closed", {"--bogus"}, true, 2, "unknown option", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RunOptions options;
+        options.closeStdout = c.close;
+        if (!c.close) {
+            options.stdoutPath = "/dev/full";
+        }
+        Result r = RunWakeOnLan(c.args, options);
+        EXPECT_EQ(r.status, c.status) << Describe(r);
+        if (*c.reason == 0) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(Lines(r.err), 1u) << r.err;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(listener.Receive(c.packets ? 300 : 0).size(), c.packets);
+    }
+}
+
+TEST(Command, VerboseLinesAppearAsEachCopyIsSent) {
+    UdpListener listener;
+    ASSERT_TRUE(listener.ok());
+    // A second between copies: the first line must come while the later
+    // copies are still to be sent.
+    woltest::RunningCommand command({"-v", "--ip", "127.0.0.1", "--port", listener.portText(),
+                                     "-c", "3", "-d", "1000", "00:11:22:33:44:55"});
+    std::string line;
+    ASSERT_TRUE(command.ReadLine(line));
+    EXPECT_EQ(line, "sent 00:11:22:33:44:55 to 127.0.0.1 port " + listener.portText() +
+                        " (routed), copy 1 of 3");
+    EXPECT_EQ(listener.Receive(0).size(), 1u);  // copy 2 has not gone yet
+    ASSERT_TRUE(command.ReadLine(line));
+    EXPECT_NE(line.find("copy 2 of 3"), std::string::npos) << line;
+    Result r = command.Finish();
+    EXPECT_EQ(r.status, 0) << Describe(r);
+    EXPECT_EQ(Lines(r.out), 1u) << r.out;
+    EXPECT_EQ(listener.Receive().size(), 2u);
+}
+
 struct PasswordCase {
     const char* label;
     std::string fileText;
@@ -264,7 +328,8 @@ TEST(Command, ExitStatuses) {
         {{"--ip", "127.0.0.1", "--port", port, "--interface", "no-such-if0", "aa:bb:cc:dd:ee:ff"},
          1,
          0},
-        {{"-n", "--interface", "lo", "--port", port, "aa:bb:cc:dd:ee:ff"}, 1, 0},
+        // An interface that cannot do what was asked is a usage error: 2.
+        {{"-n", "--interface", "lo", "--port", port, "aa:bb:cc:dd:ee:ff"}, 2, 0},
         {{"-n", "--raw", "--interface", "no-such-if0", "aa:bb:cc:dd:ee:ff"}, 1, 0},
     };
     for (const Case& c : cases) {

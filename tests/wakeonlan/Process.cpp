@@ -61,9 +61,10 @@ void DropNetRaw() {
     }
 }
 
-}  // namespace
-
-Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& options) {
+// Starts WAKEONLAN_PATH with pipes for its standard streams (or what
+// `options` says instead); returns its pid.
+pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int& inFd,
+            int& outFd, int& errFd) {
     std::vector<std::string> argvStrings{WAKEONLAN_PATH};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -94,7 +95,14 @@ Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& opti
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (options.closeStdout) {
+            posix_spawn_file_actions_addclose(&actions, 1);
+        } else if (options.stdoutPath) {
+            posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath->c_str(), O_WRONLY,
+                                             0);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        }
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -104,6 +112,24 @@ Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& opti
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    inFd = in[1];
+    outFd = out[0];
+    errFd = err[0];
+    return pid;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& options) {
+    int in[2], out[2], err[2];
+    const pid_t pid = Spawn(args, options, in[1], out[0], err[0]);
 
     Result result;
     std::size_t written = 0;
@@ -158,10 +184,66 @@ Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& opti
         close(err[0]);
     if (inFd >= 0)
         close(inFd);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    result.status = WaitFor(pid);
+    return result;
+}
+
+RunningCommand::RunningCommand(const std::vector<std::string>& args, const RunOptions& options) {
+    int in = -1;
+    pid_ = Spawn(args, options, in, out_, err_);
+    close(in);
+}
+
+RunningCommand::~RunningCommand() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        Finish();
     }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool RunningCommand::ReadLine(std::string& line, int waitMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        std::size_t end = pending_.find('\n');
+        if (end != std::string::npos) {
+            line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            return true;
+        }
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        deadline - std::chrono::steady_clock::now())
+                                        .count());
+        pollfd ready{out_, POLLIN, 0};
+        if (out_ < 0 || left <= 0 || poll(&ready, 1, left) <= 0) {
+            return false;
+        }
+        char buffer[4096];
+        ssize_t n = read(out_, buffer, sizeof buffer);
+        if (n <= 0) {
+            return false;
+        }
+        pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+Result RunningCommand::Finish() {
+    Result result;
+    result.out = pending_;
+    pending_.clear();
+    for (int* fd : {&out_, &err_}) {
+        if (*fd < 0) {
+            continue;
+        }
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(*fd, buffer, sizeof buffer)) > 0) {
+            (fd == &out_ ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+        }
+        close(*fd);
+        *fd = -1;
+    }
+    result.status = WaitFor(pid_);
+    pid_ = -1;
     return result;
 }
 

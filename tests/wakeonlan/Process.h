@@ -21,10 +21,33 @@ struct RunOptions {
     // Environment changes: {"NAME", "value"} sets, {"NAME", nullopt} removes.
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
     bool dropNetRaw = false;  // run without CAP_NET_RAW (fork + exec)
+    bool closeStdout = false;  // start it with standard output closed
+    std::optional<std::string> stdoutPath;  // or open this file as its standard output
 };
 
 // Runs WAKEONLAN_PATH with `args` (argv[0] is added).
 Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// The command running, read line by line while it runs; standard input is
+// empty. The destructor kills it if Finish was not called.
+class RunningCommand {
+  public:
+    RunningCommand(const std::vector<std::string>& args, const RunOptions& options = {});
+    ~RunningCommand();
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+    // The next line of standard output, without its line feed; false when
+    // none came within `waitMs` or the output ended.
+    bool ReadLine(std::string& line, int waitMs = 10000);
+    // Waits for the end; `out` holds what ReadLine did not take.
+    Result Finish();
+
+  private:
+    int pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string pending_;
+};
 
 // A UDP socket on loopback, port chosen by the kernel.
 class UdpListener {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,8 @@ struct Group {
     Plan plan;
     std::optional<Password> password;
     bool ready = false;
-    std::size_t sent = 0;
+    // Packets the kernel took, per destination of the plan.
+    std::vector<std::size_t> taken;
 };
 
 std::string ForWhom(const Group& group) {
@@ -219,7 +221,7 @@ void ShowPacket(Writer& out, const Destination& d, const MacAddress& mac, const 
                        " bytes" + (passwordSize ? " (SecureOn password masked)" : "") + ":\n";
     if (d.kind == Destination::Kind::Raw) {
         std::uint8_t header[kEthernetHeaderSize];
-        BuildEthernetHeader(d.rawDestination, d.rawSource, header);
+        BuildEthernetHeader(d.FrameDestination(mac), d.rawSource, header);
         text += "  ";
         AppendHex(text, header, sizeof header);
         text += '\n';
@@ -272,9 +274,18 @@ class Run {
     void SendAll();
     void Summarize();
 
+    void Note(const std::string& message) {
+        if (options_.verbosity == Verbosity::Quiet || !notesShown_.insert(message).second) {
+            return;
+        }
+        out_.Flush();
+        err_ << "WakeOnLAN: " << message << '\n';
+    }
+
     Writer& out_;
     Writer& err_;
     Status status_;
+    std::set<std::string> notesShown_;
     Options options_;
     LoadedConfig config_;
     EntryList entries_;
@@ -402,6 +413,7 @@ void Run::Prepare(Group& group) {
     Target target;
     target.port = r.port;
     target.interface = r.interface;
+    target.unicast = r.unicast;
     if (r.raw) {
         target.mode = Mode::Raw;
     } else if (!r.address.empty()) {
@@ -438,10 +450,14 @@ void Run::Prepare(Group& group) {
         table = *interfaces_;
     }
     group.plan = MakePlan(target, table);
+    for (const std::string& note : group.plan.notes) {
+        Note(note);
+    }
     if (!group.plan.error.empty()) {
-        Problem(kExitSendFailed, group.plan.error + forWhom);
+        Problem(group.plan.errorIsUsage ? kExitUsage : kExitSendFailed, group.plan.error + forWhom);
         return;
     }
+    group.taken.assign(group.plan.destinations.size(), 0);
 
     switch (r.password.kind) {
         case PasswordSetting::Kind::None:
@@ -505,8 +521,9 @@ void Run::SendAll() {
         }
         if (event.atMs)
             SleepUntil(start, event.atMs);
-        for (const Destination& d : group.plan.destinations) {
-            std::size_t before = sender.sent();
+        for (std::size_t index = 0; index < group.plan.destinations.size(); ++index) {
+            const Destination& d = group.plan.destinations[index];
+            const std::size_t before = sender.sent();
             if (verbose) {
                 std::string tail = " to " + d.Describe() + (d.ifindex ? "" : " (routed)") +
                                    ", copy " + std::to_string(event.copy + 1) + " of " +
@@ -520,7 +537,10 @@ void Run::SendAll() {
             } else {
                 sender.Send(d, group.macs, password, nullptr);
             }
-            group.sent += sender.sent() - before;
+            group.taken[index] += sender.sent() - before;
+        }
+        if (verbose) {
+            out_.Flush();  // each copy's lines as it goes, not all at the end
         }
     }
     for (const SendFailure& f : sender.failures()) {
@@ -537,19 +557,35 @@ void Run::Summarize() {
     if (options_.verbosity != Verbosity::Normal || options_.dryRun)
         return;
     for (const Group& group : groups_) {
-        if (!group.ready || group.sent == 0)
+        if (!group.ready) {
             continue;
-        std::string line = "Sent " + std::to_string(group.sent) +
-                           (group.sent == 1 ? " packet" : " packets") + " for " + ForWhom(group) +
-                           " to ";
-        const auto& ds = group.plan.destinations;
-        for (std::size_t i = 0; i < ds.size() && i < 4; ++i) {
-            if (i)
-                line += ", ";
-            line += ds[i].Describe();
         }
-        if (ds.size() > 4)
-            line += " and " + std::to_string(ds.size() - 4) + " more";
+        // Only the destinations that took every packet: the others were
+        // named with their reason.
+        const std::size_t perDestination = group.macs.size() * group.settings.count;
+        std::vector<const Destination*> complete;
+        std::size_t packets = 0;
+        for (std::size_t index = 0; index < group.plan.destinations.size(); ++index) {
+            if (group.taken[index] == perDestination) {
+                complete.push_back(&group.plan.destinations[index]);
+                packets += perDestination;
+            }
+        }
+        if (complete.empty()) {
+            continue;
+        }
+        std::string line = "Sent " + std::to_string(packets) +
+                           (packets == 1 ? " packet" : " packets") + " for " + ForWhom(group) +
+                           " to ";
+        for (std::size_t i = 0; i < complete.size() && i < 4; ++i) {
+            if (i > 0) {
+                line += ", ";
+            }
+            line += complete[i]->Describe();
+        }
+        if (complete.size() > 4) {
+            line += " and " + std::to_string(complete.size() - 4) + " more";
+        }
         if (group.password)
             line += ", with a SecureOn password";
         out_ << line << ".\n";
@@ -601,10 +637,28 @@ int RunCommand(int argc, char** argv) {
     args.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
+    // A descriptor closed by whoever started us gets /dev/null in its place,
+    // so that no file or socket opened later takes its number; output meant
+    // for a closed standard output then fails as a write to it would.
+    const bool outputClosed = fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            open("/dev/null", O_RDWR);  // the lowest free number: this one
+        }
+    }
     Writer out(STDOUT_FILENO);
     Writer err(STDERR_FILENO, true);
+    if (outputClosed) {
+        out.FailWrites(EBADF);
+    }
     Run run(out, err);
-    return run.Main(args);
+    int status = run.Main(args);
+    if (!out.Flush()) {
+        err << "WakeOnLAN: cannot write to standard output: " << std::strerror(out.Error())
+            << '\n';
+        status = std::max(status, kExitSendFailed);
+    }
+    return status;
 }
 
 }  // namespace wol

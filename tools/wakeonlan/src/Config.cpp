@@ -31,11 +31,18 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
         layer.address = std::string(value);
     } else if (key == "interface") {
         layer.interface = std::string(value);
-    } else if (key == "ipv6" || key == "raw") {
+    } else if (key == "ipv6" || key == "raw" || key == "unicast") {
         auto flag = ParseBool(value);
-        if (!flag)
+        if (!flag) {
             return std::string(key) + " must be yes or no, not " + Quote(value);
-        (key == "ipv6" ? layer.ipv6 : layer.raw) = *flag;
+        }
+        if (key == "ipv6") {
+            layer.ipv6 = *flag;
+        } else if (key == "raw") {
+            layer.raw = *flag;
+        } else {
+            layer.unicast = *flag;
+        }
     } else if (key == "port") {
         if (!ParseUnsigned(value, 65535, number) || number == 0)
             return "port must be a number from 1 to 65535, not " + Quote(value);
@@ -74,8 +81,8 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
         layer.password = setting;
     } else {
         return "unknown key " + Quote(key) +
-               " (known: address, interface, ipv6, raw, port, count, delay, password-file, "
-               "password)";
+               " (known: address, interface, ipv6, raw, unicast, port, count, delay, "
+               "password-file, password)";
     }
     return std::string();
 }
@@ -93,8 +100,12 @@ std::optional<bool> ParseBool(std::string_view text) {
 }
 
 std::optional<std::string> CheckDestination(const Settings& layer) {
-    if (!layer.raw.value_or(false))
+    if (!layer.raw.value_or(false)) {
+        if (layer.unicast.value_or(false)) {
+            return "unicast needs raw (a frame to the device's own MAC is a raw frame)";
+        }
         return std::nullopt;
+    }
     if (layer.ipv6.value_or(false))
         return "raw and ipv6 exclude each other";
     if (layer.address && !layer.address->empty())
@@ -118,6 +129,7 @@ Resolved Resolve(std::span<const Settings* const> layers) {
             result.interface = layer->interface.value_or(std::string());
             result.ipv6 = layer->ipv6.value_or(false);
             result.raw = layer->raw.value_or(false);
+            result.unicast = layer->unicast.value_or(false);
             result.destinationOrigin = layer->origin;
         }
         if (!havePort && layer->port)

@@ -11,6 +11,7 @@ enum class Id {
     Interface,
     Ipv6,
     Raw,
+    Unicast,
     Count,
     Delay,
     PasswordFile,
@@ -35,6 +36,7 @@ constexpr OptionInfo kOptionTable[] = {
     {'I', "interface", true, Id::Interface},
     {'6', "ipv6", false, Id::Ipv6},
     {'r', "raw", false, Id::Raw},
+    {0, "unicast", false, Id::Unicast},
     {'c', "count", true, Id::Count},
     {'d', "delay", true, Id::Delay},
     {0, "password-file", true, Id::PasswordFile},
@@ -89,6 +91,9 @@ std::string Apply(Options& options, const OptionInfo& option, std::string_view v
             break;
         case Id::Raw:
             s.raw = true;
+            break;
+        case Id::Unicast:
+            s.unicast = true;
             break;
         case Id::Count:
             if (!ParseUnsigned(value, kMaxCount, number) || number == 0)
@@ -217,6 +222,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
 
     const Settings& s = options.settings;
+    if (s.unicast.value_or(false) && !s.raw.value_or(false)) {
+        return fail("--unicast needs --raw (a frame to the device's own MAC is a raw frame)");
+    }
     if (s.raw.value_or(false)) {
         if (s.ipv6.value_or(false))
             return fail("--raw and -6 exclude each other");

@@ -1,24 +1,29 @@
 #include "wol/Output.h"
 
 #include <unistd.h>
+
 #include <cerrno>
 
 namespace wol {
 
 bool Writer::Flush() {
+    if (!buffer_.empty() && closedError_ != 0 && error_ == 0) {
+        error_ = closedError_;
+    }
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
+    while (error_ == 0 && done < buffer_.size()) {
+        const ssize_t written = write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) {
                 continue;
-            failed_ = true;
+            }
+            error_ = errno;
             break;
         }
-        done += static_cast<std::size_t>(n);
+        done += static_cast<std::size_t>(written);
     }
     buffer_.clear();
-    return !failed_;
+    return error_ == 0;
 }
 
 }  // namespace wol

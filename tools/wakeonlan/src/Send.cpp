@@ -6,6 +6,7 @@
 #include <netinet/udp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,6 +152,37 @@ struct Header {
     }
 };
 
+// How long a send may wait for a full queue to drain before its packets
+// count as failed: a stuck device must not hold the command for ever.
+constexpr int kStallLimitMs = 1000;
+
+class Stall {
+  public:
+    // Waits a little for `fd` to take more; false once the limit is spent.
+    bool WaitFor(int fd, int error) {
+        if (waitedMs_ >= kStallLimitMs) {
+            return false;
+        }
+        timespec before{};
+        clock_gettime(CLOCK_MONOTONIC, &before);
+        if (error == EAGAIN) {
+            pollfd ready{fd, POLLOUT, 0};
+            poll(&ready, 1, kStallLimitMs - waitedMs_);
+        } else {
+            poll(nullptr, 0, 1);  // ENOBUFS: the device queue, which poll cannot watch
+        }
+        timespec after{};
+        clock_gettime(CLOCK_MONOTONIC, &after);
+        const long elapsedMs =
+            (after.tv_sec - before.tv_sec) * 1000L + (after.tv_nsec - before.tv_nsec) / 1000000L;
+        waitedMs_ += static_cast<int>(std::max(1L, elapsedMs));
+        return true;
+    }
+
+  private:
+    int waitedMs_ = 0;
+};
+
 bool GsoRefused(int error) {
     return error == EIO || error == EINVAL || error == ENOPROTOOPT || error == EOPNOTSUPP ||
            error == EMSGSIZE;
@@ -201,7 +233,8 @@ void Sender::Send(const Destination& destination, std::span<const MacAddress> ma
             for (std::size_t k = 0; k < count; ++k) {
                 std::uint8_t* p = start + k * frame;
                 if (raw) {
-                    BuildEthernetHeader(destination.rawDestination, destination.rawSource, p);
+                    BuildEthernetHeader(destination.FrameDestination(macs[next + k]),
+                                        destination.rawSource, p);
                     p += kEthernetHeaderSize;
                 }
                 BuildMagicPacket(macs[next + k], password, p);
@@ -222,16 +255,17 @@ void Sender::Send(const Destination& destination, std::span<const MacAddress> ma
         }
 
         std::size_t done = 0, macIndex = firstMac;
-        int retries = 0;
+        Stall stall;
         while (done < n) {
-            int r = sendmmsg(fd, messages.data() + done, static_cast<unsigned>(n - done), 0);
+            // Never blocks: a queue that stays full is waited for, but only
+            // so long (see Stall).
+            int r = sendmmsg(fd, messages.data() + done, static_cast<unsigned>(n - done),
+                             MSG_DONTWAIT);
             if (r < 0) {
                 int e = errno;
                 if (e == EINTR)
                     continue;
-                if ((e == ENOBUFS || e == EAGAIN) && retries < 20) {
-                    ++retries;  // the queue is full: give it a moment to drain
-                    poll(nullptr, 0, 1);
+                if ((e == ENOBUFS || e == EAGAIN) && stall.WaitFor(fd, e)) {
                     continue;
                 }
                 if (gso && counts[done] > 1 && GsoRefused(e)) {
@@ -246,7 +280,7 @@ void Sender::Send(const Destination& destination, std::span<const MacAddress> ma
                 ++done;
                 continue;
             }
-            retries = 0;
+            stall = Stall();
             for (int m = 0; m < r; ++m, ++done) {
                 if (onSent)
                     for (std::size_t k = 0; k < counts[done]; ++k)

@@ -7,8 +7,9 @@
 //   [aa:bb:cc:dd:ee:ff]  the keys after this header apply to that device only
 //                        (any accepted MAC form; sections for the same MAC merge)
 // Keys before the first section are the general keys. A later key replaces an
-// earlier one in the same section. Keys: address, interface, ipv6, raw, port,
-// count, delay, password-file, password (the last only in a private file).
+// earlier one in the same section. Keys: address, interface, ipv6, raw,
+// unicast, port, count, delay, password-file, password (the last only in a
+// private file).
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,7 @@ struct Settings {
     std::optional<std::string> interface;  // "" = none (every interface)
     std::optional<bool> ipv6;
     std::optional<bool> raw;
+    std::optional<bool> unicast;  // raw frames to the device's own MAC
 
     std::optional<std::uint16_t> port;
     std::optional<unsigned> count;
@@ -60,11 +62,11 @@ struct Settings {
     // For messages: "the command line", "FILE" or "FILE, section [MAC]".
     std::string origin;
 
-    bool SetsDestination() const { return address || interface || ipv6 || raw; }
+    bool SetsDestination() const { return address || interface || ipv6 || raw || unicast; }
 };
 
 // A layer's destination keys that cannot go together, or nullopt.
-// ("raw" needs an interface and excludes address and ipv6.)
+// ("raw" needs an interface and excludes address and ipv6; "unicast" needs raw.)
 std::optional<std::string> CheckDestination(const Settings& layer);
 
 // What applies to one device after combining the layers.
@@ -73,6 +75,7 @@ struct Resolved {
     std::string interface;  // empty: none
     bool ipv6 = false;
     bool raw = false;
+    bool unicast = false;
     std::string destinationOrigin;  // origin of the layer that chose the destination
     std::uint16_t port = kDefaultPort;
     unsigned count = kDefaultCount;

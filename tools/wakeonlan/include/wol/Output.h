@@ -17,8 +17,9 @@ class Writer {
 
     Writer& operator<<(std::string_view text) {
         buffer_.append(text);
-        if (buffer_.size() >= kLimit || (lineBuffered_ && !text.empty() && text.back() == '\n'))
+        if (buffer_.size() >= kLimit || (lineBuffered_ && !text.empty() && text.back() == '\n')) {
             Flush();
+        }
         return *this;
     }
     Writer& operator<<(char c) { return *this << std::string_view(&c, 1); }
@@ -28,13 +29,19 @@ class Writer {
 
     // Writes what is buffered; false if a write failed (the rest is dropped).
     bool Flush();
-    bool Failed() const { return failed_; }
+    bool Failed() const { return error_ != 0; }
+    int Error() const { return error_; }  // errno of the first failed write
+
+    // Every write fails with `error` from now on: for a descriptor that was
+    // closed when the command started, and now only holds /dev/null's place.
+    void FailWrites(int error) { closedError_ = error; }
 
   private:
     static constexpr std::size_t kLimit = 64 * 1024;
     int fd_;
     bool lineBuffered_;
-    bool failed_ = false;
+    int error_ = 0;
+    int closedError_ = 0;
     std::string buffer_;
 };
 
