@@ -26,6 +26,7 @@ packages=(
     qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core dbus libglib2.0-bin desktop-file-utils appstream valgrind
+    iproute2
 )
 
 install_missing() {

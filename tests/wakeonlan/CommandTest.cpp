@@ -127,8 +127,8 @@ TEST(Command, DryRunShowsEveryPacketAndSendsNothing) {
 TEST(Command, OutputThatCannotBeWrittenIsAFailure) {
     UdpListener listener;
     ASSERT_TRUE(listener.ok());
-    const std::vector<std::string> wake = {"--ip", "127.0.0.1", "--port", listener.portText(),
-                                           "-c", "1", "00:11:22:33:44:55"};
+    const std::vector<std::string> wake = {
+        "--ip", "127.0.0.1", "--port", listener.portText(), "-c", "1", "00:11:22:33:44:55"};
     std::vector<std::string> quiet = wake;
     quiet.push_back("-q");
     struct Case {
@@ -173,8 +173,8 @@ TEST(Command, VerboseLinesAppearAsEachCopyIsSent) {
     ASSERT_TRUE(listener.ok());
     // A second between copies: the first line must come while the later
     // copies are still to be sent.
-    woltest::RunningCommand command({"-v", "--ip", "127.0.0.1", "--port", listener.portText(),
-                                     "-c", "3", "-d", "1000", "00:11:22:33:44:55"});
+    woltest::RunningCommand command({"-v", "--ip", "127.0.0.1", "--port", listener.portText(), "-c",
+                                     "3", "-d", "1000", "00:11:22:33:44:55"});
     std::string line;
     ASSERT_TRUE(command.ReadLine(line));
     EXPECT_EQ(line, "sent 00:11:22:33:44:55 to 127.0.0.1 port " + listener.portText() +

@@ -19,8 +19,7 @@ in_addr V4(const char* text) {
 }
 
 // An interface address as getifaddrs reports it; null: not reported.
-wol::Ipv4Address Ipv4(const char* address, const char* broadcast,
-                      const char* netmask = nullptr) {
+wol::Ipv4Address Ipv4(const char* address, const char* broadcast, const char* netmask = nullptr) {
     wol::Ipv4Address a;
     a.address = V4(address);
     if (broadcast != nullptr) {
@@ -215,8 +214,7 @@ TEST(Plan, InterfacesWithoutABroadcastAddressAreSkippedWithANote) {
 }
 
 TEST(Plan, LoopbackAddressesOnlyThroughLoopback) {
-    std::vector<Interface> table = {Loopback(),
-                                    Ethernet("v0", 2, "192.168.1.5", "192.168.1.255")};
+    std::vector<Interface> table = {Loopback(), Ethernet("v0", 2, "192.168.1.5", "192.168.1.255")};
     struct Case {
         const char* address;
         const char* interface;
@@ -227,7 +225,8 @@ TEST(Plan, LoopbackAddressesOnlyThroughLoopback) {
          "127.0.0.1 is a loopback address: nothing sent through interface 'v0' can reach it"},
         {"127.1.2.3", "v0",
          "127.1.2.3 is a loopback address: nothing sent through interface 'v0' can reach it"},
-        {"::1", "v0", "::1 is a loopback address: nothing sent through interface 'v0' can reach it"},
+        {"::1", "v0",
+         "::1 is a loopback address: nothing sent through interface 'v0' can reach it"},
         {"::ffff:127.0.0.1", "v0",
          "::ffff:127.0.0.1 is a loopback address: nothing sent through interface 'v0' can reach "
          "it"},

@@ -63,8 +63,8 @@ void DropNetRaw() {
 
 // Starts WAKEONLAN_PATH with pipes for its standard streams (or what
 // `options` says instead); returns its pid.
-pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int& inFd,
-            int& outFd, int& errFd) {
+pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int& inFd, int& outFd,
+            int& errFd) {
     std::vector<std::string> argvStrings{WAKEONLAN_PATH};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -98,8 +98,7 @@ pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int
         if (options.closeStdout) {
             posix_spawn_file_actions_addclose(&actions, 1);
         } else if (options.stdoutPath) {
-            posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath->c_str(), O_WRONLY,
-                                             0);
+            posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath->c_str(), O_WRONLY, 0);
         } else {
             posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         }

@@ -20,8 +20,8 @@ struct RunOptions {
     std::string input;  // standard input
     // Environment changes: {"NAME", "value"} sets, {"NAME", nullopt} removes.
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
-    bool dropNetRaw = false;  // run without CAP_NET_RAW (fork + exec)
-    bool closeStdout = false;  // start it with standard output closed
+    bool dropNetRaw = false;                // run without CAP_NET_RAW (fork + exec)
+    bool closeStdout = false;               // start it with standard output closed
     std::optional<std::string> stdoutPath;  // or open this file as its standard output
 };
 

@@ -654,8 +654,7 @@ int RunCommand(int argc, char** argv) {
     Run run(out, err);
     int status = run.Main(args);
     if (!out.Flush()) {
-        err << "WakeOnLAN: cannot write to standard output: " << std::strerror(out.Error())
-            << '\n';
+        err << "WakeOnLAN: cannot write to standard output: " << std::strerror(out.Error()) << '\n';
         status = std::max(status, kExitSendFailed);
     }
     return status;

@@ -57,8 +57,8 @@ bool SuitableForBroadcast(const Interface& candidate) {
 }
 
 bool SuitableForAllNodes(const Interface& candidate) {
-    return candidate.up && !candidate.loopback && !candidate.pointToPoint &&
-           candidate.multicast && !candidate.ipv6.empty();
+    return candidate.up && !candidate.loopback && !candidate.pointToPoint && candidate.multicast &&
+           !candidate.ipv6.empty();
 }
 
 sockaddr_in6 AllNodes(std::uint16_t port, unsigned scope) {
@@ -217,8 +217,7 @@ Plan AllNodesPlan(const Target& target, std::span<const Interface> interfaces,
     }
     for (const Interface& candidate : interfaces) {
         if (SuitableForAllNodes(candidate)) {
-            plan.destinations.push_back(
-                Udp6(AllNodes(target.port, candidate.index), &candidate));
+            plan.destinations.push_back(Udp6(AllNodes(target.port, candidate.index), &candidate));
         }
     }
     if (plan.destinations.empty()) {

@@ -259,8 +259,8 @@ void Sender::Send(const Destination& destination, std::span<const MacAddress> ma
         while (done < n) {
             // Never blocks: a queue that stays full is waited for, but only
             // so long (see Stall).
-            int r = sendmmsg(fd, messages.data() + done, static_cast<unsigned>(n - done),
-                             MSG_DONTWAIT);
+            int r =
+                sendmmsg(fd, messages.data() + done, static_cast<unsigned>(n - done), MSG_DONTWAIT);
             if (r < 0) {
                 int e = errno;
                 if (e == EINTR)
