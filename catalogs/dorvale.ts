@@ -143,5 +143,110 @@
         <extracomment>List column title of the MAC addresses in the main window. ESC b at the start makes the text bold: keep it.</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message id="dorvale-28">
+        <source>About %1</source>
+        <extracomment>Window title of the About window; %1 is the program's name.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-29">
+        <source>Written by %1</source>
+        <extracomment>Line of the About window under the copyright; %1 names the authors.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-30">
+        <source>About the toolkit</source>
+        <extracomment>Window title of the window opened by About MUI... in the Project menu.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-31">
+        <source>Dorvale's toolkit layer</source>
+        <extracomment>Heading, in bold, of the window about the user interface toolkit.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-32">
+        <source>Windows, lists and gadgets on Qt %1 (built with Qt %2), platform &quot;%3&quot;.</source>
+        <extracomment>Line of the window about the user interface toolkit; %1 and %2 are Qt version numbers, %3 the name of the display platform.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-33">
+        <source>Qt is a C++ toolkit for cross-platform applications, available under the GNU LGPL version 3.</source>
+        <extracomment>Last line of the window about the user interface toolkit.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-34">
+        <source>Toolkit settings</source>
+        <extracomment>Window title of the settings window opened by MUI Settings... in the MUI menu.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-35">
+        <source>Widget &amp;style:</source>
+        <extracomment>Label of the widget style chooser in the settings window; the letter after &amp; is the key that reaches the chooser with Alt.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-36">
+        <source>&amp;Font:</source>
+        <extracomment>Label of the font button in the settings window; the letter after &amp; is the key that reaches the button with Alt.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-37">
+        <source>%1, %2 pt</source>
+        <extracomment>Text of the font button in the settings window: %1 is the font's family, %2 its size in points.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-38">
+        <source>Forget &amp;window positions</source>
+        <extracomment>Button in the settings window: the windows open at their first places again. The letter after &amp; is the key that presses it with Alt.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-39">
+        <source>&amp;Back</source>
+        <extracomment>Button of the help viewer: goes back to the page shown before. The letter after &amp; is the key that presses it with Alt.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-40">
+        <source>&amp;Contents</source>
+        <extracomment>Button of the help viewer: shows the contents page. The letter after &amp; is the key that presses it with Alt.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-41">
+        <source>The help file %1 could not be opened: %2.</source>
+        <extracomment>Note in the help viewer: %1 is the help file's path, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-42">
+        <source>The help file %1 is damaged: it has no pages to show.</source>
+        <extracomment>Note in the help viewer: %1 is the help file's path.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-43">
+        <source>The help file has no page named &quot;%1&quot;.</source>
+        <extracomment>Note in the help viewer: %1 is the name of the page asked for.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-44">
+        <source>Help</source>
+        <extracomment>Window title of the help viewer while it shows a note instead of a page.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-45">
+        <source>Help: %1</source>
+        <extracomment>Window title of the help viewer; %1 is the title of the page shown.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-46">
+        <source>Ctrl</source>
+        <extracomment>Name of the Ctrl key, shown with the keyboard shortcuts of the menu items, as in Ctrl+Q.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-47">
+        <source>Shift</source>
+        <extracomment>Name of the Shift key, shown with keyboard shortcuts.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-48">
+        <source>Alt</source>
+        <extracomment>Name of the Alt key, shown with keyboard shortcuts.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

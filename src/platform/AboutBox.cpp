@@ -6,7 +6,9 @@
 
 #include "platform/Application.h"
 #include "platform/DiskObject.h"
+#include "platform/LayerTexts.h"
 #include "platform/Toolkit.h"
+#include "platform/WindowFit.h"
 #include "platform/WindowWidget.h"
 
 namespace platform {
@@ -18,7 +20,6 @@ QLabel* AddLine(QVBoxLayout* layout, const QString& objectName) {
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
     layout->addWidget(label);
     return label;
 }
@@ -34,6 +35,8 @@ AboutBox* AboutBox::Create(const Toolkit& toolkit, const std::string& credits,
     widget->setObjectName(QString::fromStdString(objectName));
     WindowAttributes attributes;
     attributes.noMenus = true;
+    attributes.dialog = true;
+    attributes.escapeCloses = true;
     attributes.objectName = objectName;
     auto* box = new AboutBox(widget, attributes);
     box->credits_ = credits;
@@ -57,8 +60,12 @@ void AboutBox::opening() {
 void AboutBox::build() {
     const ApplicationAttributes& app = *shownAttributes_;
     QWidget* w = widget();
-    w->setWindowTitle(QStringLiteral("About %1").arg(QString::fromStdString(app.title)));
+    const auto text = [&app](CatalogText id) {
+        return QString::fromUtf8(LayerText(app.catalog, id));
+    };
+    w->setWindowTitle(text(layer_texts::kAboutTitle).arg(QString::fromStdString(app.title)));
     auto* layout = new QVBoxLayout(w);
+    FitWindow(w, layout, WindowSizing::ToContent);
     auto* icon = AddLine(layout, QStringLiteral("AboutIcon"));
     if (app.diskObject != nullptr) {
         icon->setPixmap(QPixmap::fromImage(app.diskObject->image())
@@ -78,9 +85,10 @@ void AboutBox::build() {
     AddLine(layout, QStringLiteral("AboutCopyright"))
         ->setText(QString::fromStdString(app.copyright));
     AddLine(layout, QStringLiteral("AboutAuthor"))
-        ->setText(QStringLiteral("Written by %1").arg(QString::fromStdString(app.author)));
+        ->setText(text(layer_texts::kAboutAuthor).arg(QString::fromStdString(app.author)));
     AddLine(layout, QStringLiteral("AboutCredits"))->setText(QString::fromStdString(credits_));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    buttons->setObjectName(QStringLiteral("CloseButtons"));
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, w, [this] { setOpen(false); });
 }

@@ -15,7 +15,9 @@
 #include "platform/ScriptPort.h"
 #include "platform/Toolkit.h"
 #include "platform/ToolkitWindows.h"
+#include "platform/Translations.h"
 #include "platform/Window.h"
+#include "platform/help/HelpViewer.h"
 
 namespace platform {
 
@@ -57,6 +59,7 @@ Application* Application::Create(Toolkit&, ApplicationAttributes attributes) {
     auto* object = new QObject;
     object->setObjectName(QStringLiteral("App"));
     auto* app = new Application(object, std::move(attributes));
+    app->translations_ = std::make_unique<ToolkitTranslations>(app->attributes_.catalog);
     QApplication::setApplicationDisplayName(QString::fromStdString(app->attributes_.title));
     QApplication::setApplicationVersion(QString::fromStdString(app->versionNumber()));
     QApplication::setWindowIcon(ProgramIcon(app->attributes_.diskObject));
@@ -92,12 +95,16 @@ Application* Application::Create(Toolkit&, ApplicationAttributes attributes) {
 
 Application::~Application() {
     scriptPort_.reset();
+    CloseHelpWindows();
     // Windows remember where they were, then go with everything in them.
     for (Window* window : attributes_.windows) {
         window->setOpen(false);
     }
-    for (Window* window : attributes_.windows) {
-        delete window->widget();
+    // Dialogs first: they are children of the first window and would go
+    // with it.
+    for (auto window = attributes_.windows.rbegin(); window != attributes_.windows.rend();
+         ++window) {
+        delete (*window)->widget();
     }
     delete aboutToolkit_;
     delete configWindow_;
@@ -202,7 +209,7 @@ void Application::windowRestored(Window* window) {
 
 void Application::aboutToolkit() {
     if (aboutToolkit_ == nullptr) {
-        aboutToolkit_ = CreateAboutToolkitWindow();
+        aboutToolkit_ = CreateAboutToolkitWindow(attributes_.catalog);
     }
     aboutToolkit_->show();
     aboutToolkit_->raise();
@@ -210,7 +217,7 @@ void Application::aboutToolkit() {
 
 void Application::openConfigWindow() {
     if (configWindow_ == nullptr) {
-        configWindow_ = CreateSettingsWindow(attributes_.base);
+        configWindow_ = CreateSettingsWindow(attributes_.base, attributes_.catalog);
     }
     configWindow_->show();
     configWindow_->raise();

@@ -14,7 +14,9 @@ namespace platform {
 
 class DiskObject;
 class MenuStrip;
+class Catalog;
 class Toolkit;
+class ToolkitTranslations;
 class Window;
 class TrayIcon;
 class ScriptPort;
@@ -33,6 +35,8 @@ struct ApplicationAttributes {
     std::vector<Window*> windows;
     // Answers the questions the program asks; null for the real dialogs.
     Requester* requester = nullptr;
+    // The texts of the layer's own windows, and the language of Qt's; may be null.
+    const Catalog* catalog = nullptr;
 };
 
 // The application: it owns every window and the menu strip, runs the input
@@ -89,6 +93,7 @@ class Application : public Object {
     QWidget* aboutToolkit_ = nullptr;
     QWidget* configWindow_ = nullptr;
     std::unique_ptr<ScriptPort> scriptPort_;
+    std::unique_ptr<ToolkitTranslations> translations_;
 };
 
 }  // namespace platform

@@ -3,7 +3,10 @@
 #include <QLocale>
 #include <QString>
 #include <QTranslator>
+#include <algorithm>
 #include <utility>
+
+#include "platform/LayerTexts.h"
 
 namespace platform {
 
@@ -16,17 +19,21 @@ bool IsBuiltIn(const std::string& language, const std::string& builtInLanguage) 
            language.rfind(code + "_", 0) == 0;
 }
 
+// The folders to try for one preferred language, most particular first:
+// "pt-BR" tries "pt-BR", "pt_BR", then "pt"; "de_DE.UTF-8" tries "de_DE",
+// then "de".
 std::vector<std::string> CandidateFolders(const std::string& language) {
-    std::vector<std::string> names{language};
-    std::string underscored = language;
-    for (char& c : underscored) {
-        if (c == '-') {
-            c = '_';
+    std::string name = language.substr(0, language.find_first_of(".@"));
+    std::vector<std::string> names;
+    const auto add = [&names](const std::string& folder) {
+        if (!folder.empty() && std::find(names.begin(), names.end(), folder) == names.end()) {
+            names.push_back(folder);
         }
-    }
-    if (underscored != language) {
-        names.push_back(underscored);
-    }
+    };
+    add(name);
+    std::replace(name.begin(), name.end(), '-', '_');
+    add(name);
+    add(name.substr(0, name.find('_')));
     return names;
 }
 
@@ -56,7 +63,7 @@ std::unique_ptr<Catalog> Catalog::Open(const std::filesystem::path& programDir,
                 continue;
             }
             std::unique_ptr<Catalog> catalog(new Catalog(folder, trace));
-            for (int id = 0; id < kTextCount; ++id) {
+            for (int id = 0; id < kIdCount; ++id) {
                 const std::string key = "dorvale-" + std::to_string(id);
                 const QString text = translator.translate(nullptr, key.c_str());
                 if (!text.isNull() && !text.isEmpty()) {
@@ -71,7 +78,7 @@ std::unique_ptr<Catalog> Catalog::Open(const std::filesystem::path& programDir,
 }
 
 const char* Catalog::text(int id) const {
-    if (id < 0 || id >= kTextCount || !texts_[std::size_t(id)]) {
+    if (id < 0 || id >= kIdCount || !texts_[std::size_t(id)]) {
         return nullptr;
     }
     return texts_[std::size_t(id)]->c_str();
@@ -84,6 +91,10 @@ const char* GetCatalogStr(const Catalog* catalog, int id, const char* defaultTex
         }
     }
     return defaultText;
+}
+
+const char* LayerText(const Catalog* catalog, CatalogText text) {
+    return GetCatalogStr(catalog, text.id, text.defaultText);
 }
 
 std::vector<std::string> SystemLanguages() {

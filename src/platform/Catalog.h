@@ -16,11 +16,16 @@ namespace platform {
 // valid for as long as it is open.
 class Catalog {
   public:
-    static constexpr int kTextCount = 28;
+    // The ids a catalog is read for: dorvale-0 to dorvale-99. The program's
+    // own texts take 0 to 27, the texts of this layer and the questions and
+    // notices the port adds the ids after them.
+    static constexpr int kIdCount = 100;
 
     // Looks for `catalogs/<language>/<name>` in the program folder, for each of
-    // the user's preferred languages in turn. The built-in language stops the
-    // search. Null when no catalog is to be used or none can be read.
+    // the user's preferred languages in turn; a regional language ("de-AT",
+    // "de_DE.UTF-8") that has no catalog of its own finds its base
+    // language's ("de"). The built-in language stops the search. Null when no
+    // catalog is to be used or none can be read.
     static std::unique_ptr<Catalog> Open(const std::filesystem::path& programDir,
                                          const std::string& name,
                                          const std::string& builtInLanguage,
@@ -30,13 +35,14 @@ class Catalog {
 
     // The catalog's text for an id, or null when it has none.
     const char* text(int id) const;
+    // The language folder the catalog came from: "de", "pt_BR".
     const std::string& language() const { return language_; }
 
   private:
     Catalog(std::string language, Trace trace);
 
     std::string language_;
-    std::array<std::optional<std::string>, kTextCount> texts_;
+    std::array<std::optional<std::string>, kIdCount> texts_;
     Trace trace_;
 };
 

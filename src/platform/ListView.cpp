@@ -1,11 +1,16 @@
 #include "platform/ListView.h"
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
+#include <functional>
 
 #include "platform/EntryStore.h"
 #include "platform/TextEscapes.h"
@@ -181,12 +186,132 @@ class ListView::Model : public QAbstractTableModel {
     mutable std::array<ShownText, 2> cached_;
 };
 
+// The table view with the keys of a list: Home and End go to the first and
+// last entry, the first arrow or page key of an unselected list selects an
+// end of it, Return acts on the selected entry and Delete removes it, and
+// Ctrl with an arrow moves the selected entry one place. Its row height and
+// column widths follow its font.
+class ListView::View : public QTableView {
+  public:
+    std::function<void()> activate;  // Return or Enter on the selected entry
+    std::function<void()> remove;    // Delete on the selected entry
+
+    void applyFontMetrics() {
+        const QFontMetrics text = fontMetrics();
+        // Room above and below each line, so rows never touch.
+        const int rowHeight = text.height() + std::max(4, text.height() / 3);
+        verticalHeader()->setDefaultSectionSize(rowHeight);
+        QFont bold = horizontalHeader()->font();
+        bold.setBold(true);
+        const QFontMetrics title(bold);
+        const QString macTitle = model()->headerData(1, Qt::Horizontal).toString();
+        const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) +
+                            text.averageCharWidth() * 2;
+        // A whole MAC address, and the column's title, always fit.
+        const int macWidth = std::max(text.horizontalAdvance(QStringLiteral("00:00:00:00:00:00")),
+                                      title.horizontalAdvance(macTitle)) +
+                             padding + 8;
+        horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+        horizontalHeader()->resizeSection(1, macWidth);
+        setMinimumSize(3 * macWidth + 2 * frameWidth(),
+                       horizontalHeader()->sizeHint().height() + 6 * rowHeight + 2 * frameWidth());
+    }
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        QTableView::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            applyFontMetrics();
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        const int rows = model()->rowCount();
+        const bool selected = selectionModel()->hasSelection();
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        const int key = event->key();
+        if (modifiers == Qt::ControlModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            if (selected) {
+                moveSelected(key == Qt::Key_Up ? -1 : 1);
+            }
+            event->accept();
+            return;
+        }
+        if (modifiers == Qt::NoModifier) {
+            switch (key) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    if (selected && activate) {
+                        activate();
+                    }
+                    event->accept();
+                    return;
+                case Qt::Key_Delete:
+                    if (selected && remove) {
+                        remove();
+                    }
+                    event->accept();
+                    return;
+                case Qt::Key_Down:
+                case Qt::Key_PageDown:
+                case Qt::Key_Home:
+                    if (!selected && rows > 0) {
+                        selectRow(0);
+                        event->accept();
+                        return;
+                    }
+                    break;
+                case Qt::Key_Up:
+                case Qt::Key_PageUp:
+                case Qt::Key_End:
+                    if (!selected && rows > 0) {
+                        selectRow(rows - 1);
+                        event->accept();
+                        return;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const int rows = model()->rowCount();
+        if (rows > 0 && (action == MoveHome || action == MoveEnd)) {
+            return model()->index(action == MoveHome ? 0 : rows - 1, 0);
+        }
+        return QTableView::moveCursor(action, modifiers);
+    }
+
+  private:
+    void selectRow(int row) {
+        const QModelIndex index = model()->index(row, 0);
+        selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+
+    // The same move as a drag of the entry to the place above or below it.
+    void moveSelected(int step) {
+        const int from = selectionModel()->selectedRows().value(0).row();
+        const int to = from + step;
+        if (to < 0 || to >= model()->rowCount()) {
+            return;
+        }
+        model()->moveRows({}, from, 1, {}, step < 0 ? to : to + 1);
+        selectRow(to);
+    }
+};
+
 ListView::ListView(QObject* view, Model* model) : Object(view), model_(model) {}
 
 ListView* ListView::Create(const ListViewAttributes& attributes) {
     // A table view rather than a tree: it lays out no row up front, so a
     // list of a million entries costs nothing beyond the entries themselves.
-    auto* view = new QTableView;
+    auto* view = new View;
     view->setObjectName(QString::fromStdString(attributes.objectName));
     auto* model = new Model(attributes.display);
     model->setParent(view);
@@ -197,16 +322,11 @@ ListView* ListView::Create(const ListViewAttributes& attributes) {
     view->setCornerButtonEnabled(false);
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setSectionsMovable(false);
-    view->horizontalHeader()->setStretchLastSection(true);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Room for a name and a whole MAC address side by side.
-    const int macWidth =
-        view->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 24;
-    view->horizontalHeader()->resizeSection(0, 2 * macWidth);
-    view->setMinimumSize(3 * macWidth + 8, 8 * view->verticalHeader()->defaultSectionSize());
+    // The name takes what the whole MAC address leaves.
+    view->applyFontMetrics();
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -269,13 +389,18 @@ void ListView::setQuiet(bool quiet) {
 }
 
 void ListView::onDoubleClick(std::function<void()> notify) {
-    auto* view = static_cast<QTableView*>(widget());
+    auto* view = static_cast<View*>(widget());
+    view->activate = notify;
     QObject::connect(view, &QAbstractItemView::doubleClicked, view,
                      [notify = std::move(notify)](const QModelIndex& index) {
                          if (index.isValid()) {
                              notify();
                          }
                      });
+}
+
+void ListView::onDeleteKey(std::function<void()> notify) {
+    static_cast<View*>(widget())->remove = std::move(notify);
 }
 
 }  // namespace platform

@@ -46,11 +46,15 @@ class ListView : public Object {
     // again when it leaves the quiet state. For loading many entries.
     void setQuiet(bool quiet);
 
-    // A double-click on an entry; the entry is selected by then.
+    // A double-click on an entry, or Return on the selected one; the entry
+    // is selected by then.
     void onDoubleClick(std::function<void()> notify);
+    // Delete pressed on the selected entry.
+    void onDeleteKey(std::function<void()> notify);
 
   private:
     class Model;
+    class View;
     ListView(QObject* view, Model* model);
     Model* model_;
 };

@@ -25,6 +25,23 @@ void DisposeAll(const std::vector<T*>& objects) {
     }
 }
 
+// Marks the first letter of a menu title that no earlier title uses as its
+// key, so that Alt and that letter open the menu.
+QString WithMenuKey(const QString& title, QString& taken) {
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title[i];
+        if (c == u'&') {
+            ++i;  // a doubled "&" is a shown "&"
+            continue;
+        }
+        if (c.isLetterOrNumber() && !taken.contains(c.toLower())) {
+            taken += c.toLower();
+            return title.left(i) + u'&' + title.mid(i);
+        }
+    }
+    return title;
+}
+
 }  // namespace
 
 MenuItem* MenuItem::Create(std::string_view title, std::string_view shortcut,
@@ -74,9 +91,11 @@ MenuStrip* MenuStrip::Create(const std::vector<Menu*>& menus) {
     }
     auto* bar = new QMenuBar;
     bar->setObjectName(QStringLiteral("MenuStrip"));
+    QString taken;
     for (Menu* menu : menus) {
         auto* qmenu = static_cast<QMenu*>(menu->widget());
         qmenu->setParent(bar, qmenu->windowFlags());
+        qmenu->setTitle(WithMenuKey(qmenu->title(), taken));
         bar->addMenu(qmenu);
     }
     return new MenuStrip(bar);

@@ -8,9 +8,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
+
+#include "platform/LayerTexts.h"
+#include "platform/WindowFit.h"
 
 namespace platform {
 
@@ -20,40 +24,62 @@ QString Group(const std::string& base) {
     return QString::fromStdString(base);
 }
 
-void ShowFontName(QPushButton* button) {
+QString Text(const Catalog* catalog, CatalogText text) {
+    return QString::fromUtf8(LayerText(catalog, text));
+}
+
+void ShowFontName(QPushButton* button, const Catalog* catalog) {
     const QFont font = QApplication::font();
-    button->setText(QStringLiteral("%1, %2 pt").arg(font.family()).arg(font.pointSize()));
+    button->setText(
+        Text(catalog, layer_texts::kSettingsFontName).arg(font.family()).arg(font.pointSize()));
+}
+
+// A small window of the toolkit: no maximise button, as large as its
+// content, closed by Escape and by its Close button.
+QWidget* ToolkitDialog(const char* objectName, const QString& title, QVBoxLayout*& layout) {
+    auto* window = new QWidget(nullptr, DialogWindowFlags());
+    window->setObjectName(QString::fromLatin1(objectName));
+    window->setWindowTitle(title);
+    layout = new QVBoxLayout(window);
+    FitWindow(window, layout, WindowSizing::ToContent);
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated,
+                     window, &QWidget::hide);
+    return window;
+}
+
+void AddCloseButton(QWidget* window, QVBoxLayout* layout) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    buttons->setObjectName(QStringLiteral("CloseButtons"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QWidget::hide);
+    layout->addWidget(buttons);
 }
 
 }  // namespace
 
-QWidget* CreateAboutToolkitWindow() {
-    auto* window = new QWidget(nullptr, Qt::Dialog);
-    window->setObjectName(QStringLiteral("ToolkitAboutWindow"));
-    window->setWindowTitle(QStringLiteral("About the toolkit"));
-    auto* layout = new QVBoxLayout(window);
+QWidget* CreateAboutToolkitWindow(const Catalog* catalog) {
+    QVBoxLayout* layout = nullptr;
+    QWidget* window =
+        ToolkitDialog("ToolkitAboutWindow", Text(catalog, layer_texts::kToolkitAboutTitle), layout);
+    const QString versions =
+        Text(catalog, layer_texts::kToolkitAboutVersions)
+            .arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR),
+                 QGuiApplication::platformName());
     auto* text =
-        new QLabel(QStringLiteral("<p><b>Dorvale's toolkit layer</b></p>"
-                                  "<p>Windows, lists and gadgets on Qt %1 (built with Qt %2), "
-                                  "platform \"%3\".</p>"
-                                  "<p>Qt is a C++ toolkit for cross-platform applications, "
-                                  "available under the GNU LGPL version 3.</p>")
-                       .arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR),
-                            QGuiApplication::platformName().toHtmlEscaped()));
+        new QLabel(QStringLiteral("<p><b>%1</b></p><p>%2</p><p>%3</p>")
+                       .arg(Text(catalog, layer_texts::kToolkitAboutHeading).toHtmlEscaped(),
+                            versions.toHtmlEscaped(),
+                            Text(catalog, layer_texts::kToolkitAboutLicence).toHtmlEscaped()));
     text->setObjectName(QStringLiteral("ToolkitAboutText"));
     text->setTextFormat(Qt::RichText);
     layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QWidget::hide);
-    layout->addWidget(buttons);
+    AddCloseButton(window, layout);
     return window;
 }
 
-QWidget* CreateSettingsWindow(const std::string& base) {
-    auto* window = new QWidget(nullptr, Qt::Dialog);
-    window->setObjectName(QStringLiteral("ToolkitSettingsWindow"));
-    window->setWindowTitle(QStringLiteral("Toolkit settings"));
-    auto* layout = new QVBoxLayout(window);
+QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog) {
+    QVBoxLayout* layout = nullptr;
+    QWidget* window =
+        ToolkitDialog("ToolkitSettingsWindow", Text(catalog, layer_texts::kSettingsTitle), layout);
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
@@ -66,7 +92,7 @@ QWidget* CreateSettingsWindow(const std::string& base) {
             style->setCurrentIndex(i);
         }
     }
-    form->addRow(QStringLiteral("Widget &style:"), style);
+    form->addRow(Text(catalog, layer_texts::kSettingsStyle), style);
     QObject::connect(style, &QComboBox::currentTextChanged, window, [base](const QString& name) {
         QApplication::setStyle(name);
         QSettings settings;
@@ -75,20 +101,20 @@ QWidget* CreateSettingsWindow(const std::string& base) {
 
     auto* font = new QPushButton;
     font->setObjectName(QStringLiteral("FontChooser"));
-    ShowFontName(font);
-    form->addRow(QStringLiteral("&Font:"), font);
-    QObject::connect(font, &QPushButton::clicked, window, [base, font, window] {
+    ShowFontName(font, catalog);
+    form->addRow(Text(catalog, layer_texts::kSettingsFont), font);
+    QObject::connect(font, &QPushButton::clicked, window, [base, font, window, catalog] {
         bool chosen = false;
         const QFont picked = QFontDialog::getFont(&chosen, QApplication::font(), window);
         if (chosen) {
             QApplication::setFont(picked);
             QSettings settings;
             settings.setValue(Group(base) + QStringLiteral("/font"), picked.toString());
-            ShowFontName(font);
+            ShowFontName(font, catalog);
         }
     });
 
-    auto* forget = new QPushButton(QStringLiteral("Forget &window positions"));
+    auto* forget = new QPushButton(Text(catalog, layer_texts::kSettingsForget));
     forget->setObjectName(QStringLiteral("ForgetWindowPositions"));
     forget->setAutoDefault(false);
     layout->addWidget(forget);
@@ -97,9 +123,7 @@ QWidget* CreateSettingsWindow(const std::string& base) {
         settings.remove(Group(base) + QStringLiteral("/windows"));
     });
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QWidget::hide);
-    layout->addWidget(buttons);
+    AddCloseButton(window, layout);
     return window;
 }
 

@@ -1,11 +1,13 @@
 #include "platform/Window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "platform/Application.h"
+#include "platform/WindowFit.h"
 #include "platform/WindowWidget.h"
 #include "platform/help/HelpViewer.h"
 
@@ -27,6 +29,17 @@ void WindowWidget::changeEvent(QEvent* event) {
     }
 }
 
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    // What no field or button took: Escape in a dialog is its close button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        window != nullptr && window->attributes().escapeCloses) {
+        event->accept();
+        window->closeRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 Window::Window(WindowWidget* widget, WindowAttributes attributes)
     : Object(widget), attributes_(std::move(attributes)) {
     widget->window = this;
@@ -43,13 +56,16 @@ Window* Window::Create(const WindowAttributes& attributes) {
     widget->setProperty("windowId", QString::fromStdString(attributes.id));
     auto* layout = new QVBoxLayout(widget);
     layout->addWidget(attributes.root->widget());
+    FitWindow(widget, layout, attributes.dialog ? WindowSizing::ToContent : WindowSizing::Free);
     auto* window = new Window(widget, attributes);
     if (!attributes.helpNode.empty()) {
         for (const QKeySequence& key : {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_Help)}) {
             auto* shortcut = new QShortcut(key, widget);
             QObject::connect(shortcut, &QShortcut::activated, widget, [window] {
                 if (Application* app = window->application()) {
-                    OpenHelp(app->helpFilePath(), window->attributes().helpNode, window->widget());
+                    OpenHelp(app->helpFilePath(), window->attributes().helpNode, window->widget(),
+                             {.catalog = app->attributes().catalog,
+                              .settingsGroup = app->attributes().base});
                 }
             });
         }
@@ -75,10 +91,19 @@ void Window::setOpen(bool open) {
     }
     if (open) {
         opening();
-        restoreGeometry();
+        placeAsDialog();
+        if (!restoreGeometry() && !shownBefore_ && attributes_.dialog) {
+            CentreOver(w, w->parentWidget());
+        }
+        shownBefore_ = true;
         w->show();
         w->raise();
         w->activateWindow();
+        // Each opening starts at the first object of the focus order, not
+        // wherever the focus was when the window last closed.
+        if (!cycleChain_.empty() && cycleChain_.front()->widget() != nullptr) {
+            cycleChain_.front()->widget()->setFocus(Qt::ActiveWindowFocusReason);
+        }
     } else {
         saveGeometry();
         w->hide();
@@ -93,7 +118,8 @@ void Window::setSleep(bool asleep) {
     asleep_ = asleep;
     QWidget* w = widget();
     for (QObject* child : w->children()) {
-        if (child->isWidgetType()) {
+        // Its dialogs are windows of their own and stay awake.
+        if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow()) {
             static_cast<QWidget*>(child)->setEnabled(!asleep);
         }
     }
@@ -115,6 +141,7 @@ void Window::setActiveObject(Object* object) {
 }
 
 void Window::setCycleChain(const std::vector<Object*>& chain) {
+    cycleChain_ = chain;
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
         QWidget::setTabOrder(chain[i]->widget(), chain[i + 1]->widget());
     }
@@ -141,9 +168,22 @@ void Window::saveGeometry() const {
                       widget()->saveGeometry());
 }
 
-void Window::restoreGeometry() {
-    if (geometryRestored_ || application_ == nullptr || attributes_.id.empty()) {
+void Window::placeAsDialog() {
+    QWidget* w = widget();
+    if (!attributes_.dialog || application_ == nullptr || w->parentWidget() != nullptr) {
         return;
+    }
+    const std::vector<Window*>& windows = application_->attributes().windows;
+    if (windows.empty() || windows.front() == this) {
+        return;
+    }
+    // A child window of the owner: the desktop keeps it above the owner.
+    w->setParent(windows.front()->widget(), DialogWindowFlags());
+}
+
+bool Window::restoreGeometry() {
+    if (geometryRestored_ || application_ == nullptr || attributes_.id.empty()) {
+        return false;
     }
     geometryRestored_ = true;
     QSettings settings;
@@ -151,9 +191,7 @@ void Window::restoreGeometry() {
     const QByteArray geometry =
         settings.value(QStringLiteral("windows/") + QString::fromStdString(attributes_.id))
             .toByteArray();
-    if (!geometry.isEmpty()) {
-        widget()->restoreGeometry(geometry);
-    }
+    return !geometry.isEmpty() && widget()->restoreGeometry(geometry);
 }
 
 }  // namespace platform

@@ -21,6 +21,11 @@ struct WindowAttributes {
     // Four characters under which the window's position and size are kept.
     std::string id;
     bool noMenus = false;
+    // A dialog of the application's first window: kept above it, centred
+    // over it on its first opening and sized to its content.
+    bool dialog = false;
+    // Escape asks to close the window, as its close button does.
+    bool escapeCloses = false;
     // The node of the help file that F1 opens; none when empty.
     std::string helpNode;
     Object* root = nullptr;
@@ -63,13 +68,18 @@ class Window : public Object {
     void attach(Application* application);
     void closeRequested();
     void saveGeometry() const;
-    void restoreGeometry();
+    // True when a remembered place was put back.
+    bool restoreGeometry();
+    // Makes the window a dialog of `owner`, once, before it is first shown.
+    void placeAsDialog();
 
     WindowAttributes attributes_;
     Application* application_ = nullptr;
     std::function<void()> closeRequest_;
+    std::vector<Object*> cycleChain_;
     bool asleep_ = false;
     bool geometryRestored_ = false;
+    bool shownBefore_ = false;
 };
 
 }  // namespace platform

@@ -74,6 +74,8 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
                                          .screenTitle = fixed_texts::kProgramName,
                                          .id = kind.windowId,
                                          .noMenus = true,
+                                         .dialog = true,
+                                         .escapeCloses = true,
                                          .helpNode = "",
                                          .root = content,
                                          .objectName = prefix + "Window"});

@@ -45,10 +45,14 @@ void WireNotifications(Objects& o, Hooks& hooks) {
     o.MainWindow->onCloseRequest([app] { app->returnId(platform::Application::kReturnIdQuit); });
     o.AddButton->onPressed([app, &hooks] { app->callHook(hooks.AddEditHook, ActionOpenAdd); });
     o.EditButton->onPressed([app, &hooks] { app->callHook(hooks.EditWindowHook, ActionOpenEdit); });
-    o.RemoveButton->onPressed(
-        [list = o.DeviceListView] { list->remove(platform::ListView::kRemoveActive); });
+    const auto removeSelected = [list = o.DeviceListView] {
+        list->remove(platform::ListView::kRemoveActive);
+    };
+    o.RemoveButton->onPressed(removeSelected);
     o.WakeButton->onPressed([app, &hooks] { app->callHook(hooks.WakeHook, ActionWake); });
     o.DeviceListView->onDoubleClick([app, &hooks] { app->callHook(hooks.WakeHook, ActionWake); });
+    // The Delete key does what the Remove button does.
+    o.DeviceListView->onDeleteKey(removeSelected);
 
     WireDeviceWindow(o, AddDialog(o), hooks.AddEditHook, ActionCloseAdd, hooks.AddEditHook,
                      ActionConfirmAdd);

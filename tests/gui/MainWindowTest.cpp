@@ -117,8 +117,9 @@ void MainWindowTest::menuStripHasBothMenusWithCtrlShortcuts() {
     QVERIFY(bar);
     const QList<QAction*> menus = bar->actions();
     QCOMPARE(menus.size(), 2);
-    QCOMPARE(menus[0]->text(), QStringLiteral("Project"));
-    QCOMPARE(menus[1]->text(), QStringLiteral("MUI"));
+    // Each title's first letter is its key with Alt.
+    QCOMPARE(menus[0]->text(), QStringLiteral("&Project"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&MUI"));
 
     QStringList project;
     for (QAction* item : menus[0]->menu()->actions()) {
@@ -248,7 +249,7 @@ void MainWindowTest::f1OpensHelpAtMain() {
     QWidget* help = nullptr;
     QTRY_VERIFY((help = RunningProgram::find<QWidget>("HelpViewer")) != nullptr);
     QTRY_VERIFY(help->isVisible());
-    QCOMPARE(help->windowTitle(), QStringLiteral("Dorvale help"));
+    QCOMPARE(help->windowTitle(), QStringLiteral("Help: Dorvale help"));
 }
 
 QTEST_APPLESS_MAIN(MainWindowTest)

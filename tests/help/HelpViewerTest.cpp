@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <memory>
 
 namespace {
 
@@ -27,10 +28,10 @@ const QByteArray kGuide =
     "Last.\n"
     "@endnode\n";
 
-// The help window of `parent` (none: a window of its own) that is open.
-QWidget* OpenViewer(QWidget* parent = nullptr) {
+// The help window that is open, a window of its own.
+QWidget* OpenViewer() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == "HelpViewer" && window->parentWidget() == parent &&
+        if (window->objectName() == "HelpViewer" && window->parentWidget() == nullptr &&
             window->isVisible()) {
             return window;
         }
@@ -105,11 +106,11 @@ class HelpViewerTest : public QObject {
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("title");
         QTest::newRow("named node") << "Second"
-                                    << "Second page";
+                                    << "Help: Second page";
         QTest::newRow("any case") << "sEcOnD"
-                                  << "Second page";
+                                  << "Help: Second page";
         QTest::newRow("contents when none") << ""
-                                            << "Test contents";
+                                            << "Help: Test contents";
     }
     void opensAtTheNodeWithItsTitle() {
         QFETCH(QString, node);
@@ -124,25 +125,25 @@ class HelpViewerTest : public QObject {
         QWidget* viewer = Open("Main");
         QVERIFY(viewer != nullptr);
         QVERIFY(ClickLink(Text(viewer), "node:Second"));
-        QTRY_COMPARE(viewer->windowTitle(), QString("Second page"));
+        QTRY_COMPARE(viewer->windowTitle(), QString("Help: Second page"));
         QVERIFY(ClickLink(Text(viewer), "node:Third"));
-        QTRY_COMPARE(viewer->windowTitle(), QString("Third page"));
+        QTRY_COMPARE(viewer->windowTitle(), QString("Help: Third page"));
         QCOMPARE(Text(viewer)->toPlainText(), QString("Last."));
 
         QPushButton* back = Button(viewer, "HelpBackButton");
         QTest::mouseClick(back, Qt::LeftButton);
-        QCOMPARE(viewer->windowTitle(), QString("Second page"));
+        QCOMPARE(viewer->windowTitle(), QString("Help: Second page"));
         QTest::mouseClick(back, Qt::LeftButton);
-        QCOMPARE(viewer->windowTitle(), QString("Test contents"));
+        QCOMPARE(viewer->windowTitle(), QString("Help: Test contents"));
         QVERIFY(!back->isEnabled());
     }
 
     void contentsGoesToTheTocNode_data() {
         QTest::addColumn<QByteArray>("guide");
         QTest::addColumn<QString>("title");
-        QTest::newRow("Main") << kGuide << "Test contents";
+        QTest::newRow("Main") << kGuide << "Help: Test contents";
         QTest::newRow("@toc") << kGuide + "@toc Third\n"
-                              << "Third page";
+                              << "Help: Third page";
     }
     void contentsGoesToTheTocNode() {
         QFETCH(QByteArray, guide);
@@ -153,7 +154,7 @@ class HelpViewerTest : public QObject {
         QTest::mouseClick(Button(viewer, "HelpContentsButton"), Qt::LeftButton);
         QCOMPARE(viewer->windowTitle(), title);
         QTest::mouseClick(Button(viewer, "HelpBackButton"), Qt::LeftButton);
-        QCOMPARE(viewer->windowTitle(), QString("Second page"));
+        QCOMPARE(viewer->windowTitle(), QString("Help: Second page"));
     }
 
     void showsTextFromTheFileLiterally() {
@@ -166,19 +167,46 @@ class HelpViewerTest : public QObject {
         QVERIFY(!ClickLink(text, "https://example.org"));
     }
 
-    void reusesTheWindowOfItsParent() {
-        QWidget parent;
+    void reusesItsOneWindowWhicheverWindowAsks() {
+        QWidget first;
+        QWidget second;
         const std::filesystem::path guide = WriteGuide(kGuide);
-        platform::OpenHelp(guide, "Main", &parent);
-        platform::OpenHelp(guide, "Third", &parent);
-        QCOMPARE(parent.findChildren<QWidget*>("HelpViewer").size(), 1);
-        QWidget* viewer = OpenViewer(&parent);
+        platform::OpenHelp(guide, "Main", &first);
+        platform::OpenHelp(guide, "Third", &second);
+        QCOMPARE(first.findChildren<QWidget*>("HelpViewer").size(), 0);
+        QWidget* viewer = OpenViewer();
         QVERIFY(viewer != nullptr);
         QVERIFY(viewer->isWindow());
-        QCOMPARE(viewer->windowTitle(), QString("Third page"));
+        int viewers = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            viewers += window->objectName() == "HelpViewer" ? 1 : 0;
+        }
+        QCOMPARE(viewers, 1);
+        QCOMPARE(viewer->windowTitle(), QString("Help: Third page"));
         QTest::mouseClick(Button(viewer, "HelpBackButton"), Qt::LeftButton);
-        QCOMPARE(viewer->windowTitle(), QString("Test contents"));
-        QVERIFY(OpenViewer() == nullptr);  // no second, parentless window
+        QCOMPARE(viewer->windowTitle(), QString("Help: Test contents"));
+    }
+
+    // A window of its own: asleep or closed, the window it was opened from
+    // takes the viewer nowhere.
+    void outlivesAndOutsleepsTheWindowItOpenedOver() {
+        const std::filesystem::path guide = WriteGuide(kGuide);
+        auto over = std::make_unique<QWidget>();
+        over->setGeometry(50, 20, 700, 560);
+        over->show();
+        QVERIFY(QTest::qWaitForWindowExposed(over.get()));
+        platform::OpenHelp(guide, "Main", over.get());
+        QPointer<QWidget> viewer = OpenViewer();
+        QVERIFY(viewer != nullptr);
+        // Centred over it.
+        QVERIFY(
+            (viewer->frameGeometry().center() - over->frameGeometry().center()).manhattanLength() <
+            8);
+        over->setEnabled(false);
+        QVERIFY(viewer->isEnabled());
+        over.reset();
+        QVERIFY(!viewer.isNull());
+        QVERIFY(viewer->isVisible());
     }
 
     void showsANoteForWhatCannotBeShown_data() {
@@ -241,10 +269,10 @@ class HelpViewerTest : public QObject {
         platform::OpenHelp(DORVALE_SHIPPED_GUIDE, "Main", nullptr);
         QWidget* viewer = OpenViewer();
         QVERIFY(viewer != nullptr);
-        QCOMPARE(viewer->windowTitle(), QString("Dorvale"));
+        QCOMPARE(viewer->windowTitle(), QString("Help: Dorvale"));
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
         QVERIFY(ClickLink(Text(viewer), "node:Adding"));
-        QTRY_COMPARE(viewer->windowTitle(), QString("Adding a device"));
+        QTRY_COMPARE(viewer->windowTitle(), QString("Help: Adding a device"));
     }
 };
 

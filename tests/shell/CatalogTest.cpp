@@ -95,8 +95,8 @@ void CatalogTest::sharedIdsChangeTogetherAndFixedTextsStay() {
     QCOMPARE(Menu("MenuQuit")->text(), QStringLiteral("Quit"));
     // Fixed texts stay.
     auto* bar = RunningProgram::find<QMenuBar>("MenuStrip");
-    QCOMPARE(bar->actions().at(0)->text(), QStringLiteral("Projekt"));
-    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("MUI"));
+    QCOMPARE(bar->actions().at(0)->text(), QStringLiteral("&Projekt"));
+    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("&MUI"));
     QCOMPARE(RunningProgram::find<QWidget>("MainWindow")->windowTitle(), QStringLiteral("Dorvale"));
     QCOMPARE(RunningProgram::find<QWidget>("MainWindow")->property("screenTitle").toString(),
              QStringLiteral("Dorvale 0.4 (25.03.22)"));
@@ -178,7 +178,7 @@ void CatalogTest::everyTextOfTheTemplateReachesItsPlaces() {
     QCOMPARE(running.started(), ErrNone);
 
     auto* bar = RunningProgram::find<QMenuBar>("MenuStrip");
-    QCOMPARE(bar->actions().at(0)->text(), QStringLiteral("Z0"));
+    QCOMPARE(bar->actions().at(0)->text(), QStringLiteral("&Z0"));
     const struct {
         const char* item;
         const char* text;
@@ -215,7 +215,7 @@ void CatalogTest::everyTextOfTheTemplateReachesItsPlaces() {
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Z17"));
     QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Z27"));
     // The fixed texts stay as they are.
-    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("MUI"));
+    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("&MUI"));
     QCOMPARE(RunningProgram::find<QWidget>("MainWindow")->windowTitle(), QStringLiteral("Dorvale"));
 }
 

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -15,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/LayerTexts.h"
+#include "platform/WindowFit.h"
 #include "platform/help/GuideDocument.h"
 
 namespace platform {
@@ -75,13 +78,22 @@ QString RenderNode(const help::Node& node) {
     return html;
 }
 
+QString Text(const Catalog* catalog, CatalogText text) {
+    return QString::fromUtf8(LayerText(catalog, text));
+}
+
+QString GeometryKey(const std::string& group) {
+    return QString::fromStdString(group) + QStringLiteral("/windows/HELP");
+}
+
 class HelpViewer final : public QWidget {
   public:
-    explicit HelpViewer(QWidget* parent)
-        : QWidget(parent, Qt::Window),
+    explicit HelpViewer(const HelpOptions& options)
+        : QWidget(nullptr, Qt::Window),
+          options_(options),
           text_(new QTextBrowser(this)),
-          back_(new QPushButton(QCoreApplication::translate("HelpViewer", "&Back"), this)),
-          contents_(new QPushButton(QCoreApplication::translate("HelpViewer", "&Contents"), this)) {
+          back_(new QPushButton(Text(options.catalog, layer_texts::kHelpBack), this)),
+          contents_(new QPushButton(Text(options.catalog, layer_texts::kHelpContents), this)) {
         setObjectName(kViewerName);
         setAttribute(Qt::WA_DeleteOnClose);
         text_->setObjectName(QStringLiteral("HelpText"));
@@ -112,6 +124,18 @@ class HelpViewer final : public QWidget {
 
     bool closing() const { return closing_; }
 
+    // Where the last help window was, or else centred over `over`.
+    void place(const QWidget* over) {
+        if (!options_.settingsGroup.empty()) {
+            const QByteArray geometry =
+                QSettings().value(GeometryKey(options_.settingsGroup)).toByteArray();
+            if (!geometry.isEmpty() && restoreGeometry(geometry)) {
+                return;
+            }
+        }
+        CentreOver(this, over);
+    }
+
     // Reads the file again, so an edited or newly installed file is picked up.
     void Open(const std::filesystem::path& file, const QString& node) {
         if (file != file_) {
@@ -122,13 +146,11 @@ class HelpViewer final : public QWidget {
         std::error_code error;
         document_ = help::ReadGuideFile(file, error);
         if (error) {
-            ShowFileNote(QCoreApplication::translate("HelpViewer",
-                                                     "The help file %1 could not be opened: %2.")
+            ShowFileNote(Text(options_.catalog, layer_texts::kHelpCannotOpen)
                              .arg(QString::fromStdString(file.string()),
                                   QString::fromStdString(error.message())));
         } else if (document_.nodes().empty()) {
-            ShowFileNote(QCoreApplication::translate(
-                             "HelpViewer", "The help file %1 is damaged: it has no pages to show.")
+            ShowFileNote(Text(options_.catalog, layer_texts::kHelpDamaged)
                              .arg(QString::fromStdString(file.string())));
         } else {
             GoTo(node.isEmpty() ? QString::fromStdString(document_.toc()) : node);
@@ -138,6 +160,9 @@ class HelpViewer final : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override {
         closing_ = true;
+        if (!options_.settingsGroup.empty()) {
+            QSettings().setValue(GeometryKey(options_.settingsGroup), saveGeometry());
+        }
         QWidget::closeEvent(event);
     }
 
@@ -168,12 +193,11 @@ class HelpViewer final : public QWidget {
     void Show(const QString& name) {
         current_ = name;
         if (const help::Node* node = document_.FindNode(name.toStdString())) {
-            setWindowTitle(FromUtf8(node->title));
+            setWindowTitle(
+                Text(options_.catalog, layer_texts::kHelpPageTitle).arg(FromUtf8(node->title)));
             text_->setHtml(RenderNode(*node));
         } else {
-            ShowNote(
-                QCoreApplication::translate("HelpViewer", "The help file has no page named \"%1\".")
-                    .arg(name));
+            ShowNote(Text(options_.catalog, layer_texts::kHelpNoPage).arg(name));
         }
         UpdateButtons();
     }
@@ -186,7 +210,7 @@ class HelpViewer final : public QWidget {
     }
 
     void ShowNote(const QString& note) {
-        setWindowTitle(QCoreApplication::translate("HelpViewer", "Help"));
+        setWindowTitle(Text(options_.catalog, layer_texts::kHelpTitle));
         text_->setPlainText(note);
     }
 
@@ -200,6 +224,7 @@ class HelpViewer final : public QWidget {
         return node != nullptr && !node->toc.empty() ? node->toc : document_.toc();
     }
 
+    HelpOptions options_;
     QTextBrowser* text_;
     QPushButton* back_;
     QPushButton* contents_;
@@ -210,14 +235,11 @@ class HelpViewer final : public QWidget {
     bool closing_ = false;
 };
 
-// The help window of `parent` that is still open, or nullptr.
-HelpViewer* FindViewer(QWidget* parent) {
-    const QWidgetList candidates =
-        parent != nullptr ? parent->findChildren<QWidget*>(kViewerName, Qt::FindDirectChildrenOnly)
-                          : QApplication::topLevelWidgets();
-    for (QWidget* candidate : candidates) {
+// The help window that is still open, or nullptr.
+HelpViewer* FindViewer() {
+    for (QWidget* candidate : QApplication::topLevelWidgets()) {
         auto* viewer = dynamic_cast<HelpViewer*>(candidate);
-        if (viewer != nullptr && viewer->parentWidget() == parent && !viewer->closing()) {
+        if (viewer != nullptr && !viewer->closing()) {
             return viewer;
         }
     }
@@ -226,15 +248,26 @@ HelpViewer* FindViewer(QWidget* parent) {
 
 }  // namespace
 
-void OpenHelp(const std::filesystem::path& guideFile, const std::string& node, QWidget* parent) {
-    HelpViewer* viewer = FindViewer(parent);
+void OpenHelp(const std::filesystem::path& guideFile, const std::string& node, QWidget* over,
+              const HelpOptions& options) {
+    HelpViewer* viewer = FindViewer();
     if (viewer == nullptr) {
-        viewer = new HelpViewer(parent);
+        viewer = new HelpViewer(options);
+        viewer->place(over);
     }
     viewer->Open(guideFile, QString::fromStdString(node));
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
+}
+
+void CloseHelpWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* viewer = dynamic_cast<HelpViewer*>(window)) {
+            viewer->close();
+            delete viewer;
+        }
+    }
 }
 
 }  // namespace platform

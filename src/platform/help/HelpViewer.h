@@ -8,9 +8,22 @@ class QWidget;
 
 namespace platform {
 
-// Shows the help file at `node` (its contents node when empty) in a window of its own that does
-// not block `parent`. A help window already open for `parent` is raised and moved to `node`.
-// Problems with the file are shown as a note in the window.
-void OpenHelp(const std::filesystem::path& guideFile, const std::string& node, QWidget* parent);
+class Catalog;
+
+struct HelpOptions {
+    const Catalog* catalog = nullptr;  // the viewer's own texts; may be null
+    // Where the viewer's place on the screen is kept; not kept when empty.
+    std::string settingsGroup;
+};
+
+// Shows the help file at `node` (its contents node when empty) in a window of its own, which
+// stays usable whatever other windows do. The one help window already open is raised and moved
+// to `node`. A new one opens where the last one was, or else centred over `over`. Problems
+// with the file are shown as a note in the window.
+void OpenHelp(const std::filesystem::path& guideFile, const std::string& node, QWidget* over,
+              const HelpOptions& options = {});
+
+// Closes every help window, as when the application ends.
+void CloseHelpWindows();
 
 }  // namespace platform

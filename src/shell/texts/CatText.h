@@ -1,16 +1,13 @@
 #pragma once
 
+#include "platform/CatalogText.h"
+
 namespace platform {
 class Catalog;
 }
 
 // A text the user reads: its catalog id and its built-in English default.
-// Each id is defined once, so that every place that shows it passes the
-// same default.
-struct TextId {
-    int id;
-    const char* defaultText;
-};
+using TextId = platform::CatalogText;
 
 // The catalog's text for the id, or the default itself when there is no
 // catalog or it lacks the id. Read-only, valid until the catalog is closed;

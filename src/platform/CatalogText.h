@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform {
+
+// A text the user reads: its catalog id and its built-in English default.
+// Each is defined once, so that every place that shows it passes the same
+// default.
+struct CatalogText {
+    int id;
+    const char* defaultText;
+};
+
+}  // namespace platform

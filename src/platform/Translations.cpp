@@ -1,0 +1,69 @@
+#include "platform/Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstring>
+
+#include "platform/Catalog.h"
+#include "platform/LayerTexts.h"
+
+namespace platform {
+
+namespace {
+
+// Answers Qt's requests for the names of the modifier keys, which it shows
+// with every menu shortcut ("Ctrl+Q"), from the program's catalog.
+class KeyNameTranslator : public QTranslator {
+  public:
+    explicit KeyNameTranslator(const Catalog* catalog) : catalog_(catalog) {}
+
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (context == nullptr || source == nullptr || std::strcmp(context, "QShortcut") != 0) {
+            return {};
+        }
+        for (const CatalogText& key :
+             {layer_texts::kKeyCtrl, layer_texts::kKeyShift, layer_texts::kKeyAlt}) {
+            if (std::strcmp(source, key.defaultText) == 0) {
+                if (const char* text = catalog_->text(key.id)) {
+                    return QString::fromUtf8(text);
+                }
+            }
+        }
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+
+  private:
+    const Catalog* catalog_;
+};
+
+}  // namespace
+
+ToolkitTranslations::ToolkitTranslations(const Catalog* catalog) {
+    if (catalog == nullptr) {
+        return;
+    }
+    auto qt = std::make_unique<QTranslator>();
+    // "pt_BR" finds qtbase_pt_BR, "de" qtbase_de; a language Qt lacks, none.
+    if (qt->load(QLocale(QString::fromStdString(catalog->language())), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt.get());
+        qt_ = std::move(qt);
+    }
+    // Installed last, asked first.
+    keyNames_ = std::make_unique<KeyNameTranslator>(catalog);
+    QCoreApplication::installTranslator(keyNames_.get());
+}
+
+ToolkitTranslations::~ToolkitTranslations() {
+    if (keyNames_) {
+        QCoreApplication::removeTranslator(keyNames_.get());
+    }
+    if (qt_) {
+        QCoreApplication::removeTranslator(qt_.get());
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+#include "platform/WindowFit.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Watches one window: a zero-height spacer in its layout holds it as wide as
+// its title, and a change of font resizes it once its layouts have settled.
+class WindowFitter : public QObject {
+  public:
+    WindowFitter(QWidget* window, QBoxLayout* layout, WindowSizing sizing)
+        : QObject(window),
+          window_(window),
+          layout_(layout),
+          sizing_(sizing),
+          titleRoom_(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed)),
+          fontHeight_(QFontMetrics(window->font()).height()) {
+        layout_->addItem(titleRoom_);
+        if (sizing_ == WindowSizing::ToContent) {
+            layout_->setSizeConstraint(QLayout::SetFixedSize);
+        }
+        updateTitleRoom();
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_) {
+            switch (event->type()) {
+                case QEvent::WindowTitleChange:
+                    updateTitleRoom();
+                    break;
+                case QEvent::FontChange:
+                case QEvent::StyleChange:
+                    updateTitleRoom();
+                    // The children see the new font in the same round of events.
+                    QTimer::singleShot(0, this, [this] { rescale(); });
+                    break;
+                default:
+                    break;
+            }
+        }
+        return false;
+    }
+
+  private:
+    void updateTitleRoom() {
+        const QMargins margins = layout_->contentsMargins();
+        const int width = std::max(0, TitleBarWidth(window_) - margins.left() - margins.right());
+        if (titleRoom_->sizeHint().width() != width) {
+            titleRoom_->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+            layout_->invalidate();
+        }
+    }
+
+    void rescale() {
+        const int height = QFontMetrics(window_->font()).height();
+        if (sizing_ == WindowSizing::Free && height != fontHeight_ && fontHeight_ > 0) {
+            layout_->activate();
+            const double ratio = double(height) / fontHeight_;
+            const QSize scaled(int(window_->width() * ratio + 0.5),
+                               int(window_->height() * ratio + 0.5));
+            window_->resize(scaled.expandedTo(window_->minimumSizeHint()));
+        }
+        fontHeight_ = height;
+    }
+
+    QWidget* window_;
+    QBoxLayout* layout_;
+    WindowSizing sizing_;
+    QSpacerItem* titleRoom_;
+    int fontHeight_;
+};
+
+}  // namespace
+
+void FitWindow(QWidget* window, QBoxLayout* layout, WindowSizing sizing) {
+    new WindowFitter(window, layout, sizing);
+}
+
+int TitleBarWidth(const QWidget* window) {
+    // Desktops show "title — application" unless the two are the same.
+    QString title = window->windowTitle();
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (!application.isEmpty() && title != application) {
+        title += QStringLiteral(" \u2014 ") + application;
+    }
+    QFont font = window->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // The window icon on the left, and up to three buttons on the right.
+    const int decoration = 4 * (metrics.height() + 8) + 16;
+    return metrics.horizontalAdvance(title) + decoration;
+}
+
+Qt::WindowFlags DialogWindowFlags() {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint;
+}
+
+void CentreOver(QWidget* window, const QWidget* over) {
+    if (over == nullptr || !over->isVisible()) {
+        return;
+    }
+    window->ensurePolished();
+    if (window->layout() != nullptr) {
+        window->layout()->activate();
+    }
+    const QSize size = window->size().expandedTo(window->minimumSizeHint());
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(over->frameGeometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(std::clamp(placed.left(), room.left(),
+                                   std::max(room.left(), room.right() - size.width())));
+        placed.moveTop(std::clamp(placed.top(), room.top(),
+                                  std::max(room.top(), room.bottom() - size.height())));
+    }
+    window->move(placed.topLeft());
+}
+
+}  // namespace platform
