@@ -27,6 +27,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core dbus libglib2.0-bin desktop-file-utils appstream valgrind
     iproute2
+    qt6-translations-l10n
+    xvfb openbox xdotool x11-utils
 )
 
 install_missing() {
