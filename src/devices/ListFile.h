@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "devices/ListFileStamp.h"
 #include "platform/FileCalls.h"
 
 // The device list on disk: one entry per line, each entry's bytes followed by a line feed, in
@@ -15,7 +16,8 @@
 enum class ListFileReadStatus {
     Loaded,      // every entry in the file was appended
     Missing,     // there is no such file: the list is empty
-    Unreadable,  // the file exists but could not be opened or read to its end
+    Unreadable,  // the file exists but could not be opened or read to its end, or is not a
+                 // regular file (a folder, a named pipe, a device, a socket)
 };
 
 struct ListFileReadResult {
@@ -24,12 +26,14 @@ struct ListFileReadResult {
     std::string reason;       // for the user, when Unreadable
     std::size_t entries = 0;  // entries appended; when Unreadable, the list is incomplete
     std::uint64_t bytes = 0;  // bytes read from the file
+    ListFileStamp stamp;      // the file as it was read; not present when Missing
 
     bool anythingRead() const { return bytes > 0; }
 };
 
 // Appends every line of the file as an entry, without limits on line length or count. Text after
-// the last line feed is the last entry. The entry view is only valid during the call.
+// the last line feed is the last entry. The entry view is only valid during the call. Anything but
+// a regular file is never opened, so a named pipe or a device cannot block the call.
 ListFileReadResult ReadListFile(const std::filesystem::path& path,
                                 const std::function<void(std::string_view entry)>& appendEntry,
                                 platform::FileCalls& files);
@@ -44,14 +48,16 @@ enum class ListFileSaveStep {
     Close,          // closing it
     Rename,         // putting it in place of the old file
     SyncDirectory,  // flushing the directory: the new list is in place but may not survive a crash
+    Changed,        // another program changed the file since it was seen: it was left as it is
 };
 
 std::string_view ListFileSaveStepName(ListFileSaveStep step);
 
 struct ListFileWriteResult {
     ListFileSaveStep failedStep = ListFileSaveStep::None;
-    int error = 0;       // errno of the failed step
-    std::string reason;  // for the user, naming the file or directory
+    int error = 0;        // errno of the failed step
+    std::string reason;   // for the user, naming the file or directory
+    ListFileStamp stamp;  // the file as written, when the new list is in place
 
     bool ok() const { return failedStep == ListFileSaveStep::None; }
 };
@@ -61,7 +67,13 @@ struct ListFileWriteResult {
 // is flushed and renamed over the old one, so a failed or interrupted save leaves the old file
 // whole. A symbolic link at the path stays and its target is replaced; the old file's
 // permissions and, where allowed, its owner are kept. The directory is never created. After a
-// save, temporary files of this list left by processes that no longer run are removed.
+// save, temporary files of this list left by processes that no longer run are removed. A file
+// that its owner could not read or write becomes readable and writable by its owner.
+//
+// With `expected`, the file is only replaced while it is still as expected (CompareWithDisk,
+// checked just before the new file is put in place); otherwise the result is Changed and the
+// file stays as it is.
 ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
                                   const std::function<std::string_view(std::size_t)>& entryAt,
-                                  platform::FileCalls& files);
+                                  platform::FileCalls& files,
+                                  const ListFileStamp* expected = nullptr);

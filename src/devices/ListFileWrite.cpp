@@ -24,8 +24,10 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 // Callers pass errno straight in: no argument here allocates, so nothing can change it first.
 ListFileWriteResult Failed(ListFileSaveStep step, int error, std::string_view before,
                            const fs::path& path, std::string_view after = {}) {
-    return {step, error,
-            std::string(before) + path.string() + std::string(after) + ": " + ErrorText(error)};
+    return {step,
+            error,
+            std::string(before) + path.string() + std::string(after) + ": " + ErrorText(error),
+            {}};
 }
 
 // The directory part of a path, "." for a bare name.
@@ -103,6 +105,14 @@ ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
     return {};
 }
 
+// The permissions the new file takes from the old one. A list its owner cannot read would be
+// lost again on the next start: such a file becomes readable and writable by its owner. A file
+// kept read-only on purpose stays so.
+mode_t KeptMode(mode_t old) {
+    const mode_t mode = old & 07777;
+    return (mode & S_IRUSR) != 0 ? mode : mode | S_IRUSR | S_IWUSR;
+}
+
 // Returns 0 or the errno of the failure; short writes continue where they stopped.
 int WriteFully(platform::FileCalls& files, int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -125,10 +135,13 @@ int WriteFully(platform::FileCalls& files, int fd, const char* data, std::size_t
 // Writes every entry followed by a line feed, gathering small entries into large writes.
 // Returns 0 or the errno of the failed write.
 int WriteLines(platform::FileCalls& files, int fd, std::size_t count,
-               const std::function<std::string_view(std::size_t)>& entryAt) {
+               const std::function<std::string_view(std::size_t)>& entryAt, ContentHash& hash) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
     std::size_t used = 0;
-    const auto flush = [&] { return WriteFully(files, fd, buffer.get(), std::exchange(used, 0)); };
+    const auto flush = [&] {
+        hash.add(buffer.get(), used);
+        return WriteFully(files, fd, buffer.get(), std::exchange(used, 0));
+    };
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view entry = entryAt(i);
         if (entry.size() + 1 > kWriteBufferSize - used) {
@@ -137,6 +150,7 @@ int WriteLines(platform::FileCalls& files, int fd, std::size_t count,
             }
             // An entry longer than the buffer goes out as it is.
             if (entry.size() + 1 > kWriteBufferSize) {
+                hash.add(entry.data(), entry.size());
                 if (const int error = WriteFully(files, fd, entry.data(), entry.size()); error) {
                     return error;
                 }
@@ -220,7 +234,7 @@ void RemoveStaleTemporaries(platform::FileCalls& files, const fs::path& director
 
 ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
                                   const std::function<std::string_view(std::size_t)>& entryAt,
-                                  platform::FileCalls& files) {
+                                  platform::FileCalls& files, const ListFileStamp* expected) {
     ResolvedTarget target;
     if (ListFileWriteResult resolved = Resolve(path, files, target); !resolved.ok()) {
         return resolved;
@@ -241,12 +255,13 @@ ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t
         // Owner first: changing it may clear set-id bits that the mode then puts back. Only
         // the superuser may give a file away, so a refusal is not a reason to stop.
         files.fchown(file.fd(), target.info.st_uid, target.info.st_gid);
-        if (files.fchmod(file.fd(), target.info.st_mode & 07777) != 0) {
+        if (files.fchmod(file.fd(), KeptMode(target.info.st_mode)) != 0) {
             return Failed(ListFileSaveStep::Permissions, errno, "Cannot keep the permissions of ",
                           target.path);
         }
     }
-    if (const int error = WriteLines(files, file.fd(), count, entryAt); error != 0) {
+    ContentHash hash;
+    if (const int error = WriteLines(files, file.fd(), count, entryAt, hash); error != 0) {
         return Failed(ListFileSaveStep::Write, error, "Cannot write ", target.path);
     }
     int synced;
@@ -256,8 +271,21 @@ ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t
     if (synced != 0) {
         return Failed(ListFileSaveStep::Sync, errno, "Cannot flush ", target.path, " to disk");
     }
+    // The new file keeps its identity, size and modification time through the rename; its
+    // time is always that of a moment ago, so the hash goes with it.
+    struct stat written {};
+    if (files.fstat(file.fd(), &written) != 0) {
+        return Failed(ListFileSaveStep::Close, errno, "Cannot finish writing ", target.path);
+    }
     if (file.close() != 0) {
         return Failed(ListFileSaveStep::Close, errno, "Cannot finish writing ", target.path);
+    }
+    if (expected != nullptr &&
+        CompareWithDisk(target.path, *expected, files) == ListFileChange::Changed) {
+        return {ListFileSaveStep::Changed,
+                0,
+                "Another program changed " + target.path.string() + " since it was read",
+                {}};
     }
     if (files.rename(temporary.path().c_str(), target.path.c_str()) != 0) {
         return Failed(ListFileSaveStep::Rename, errno, "Cannot replace ", target.path);
@@ -265,9 +293,13 @@ ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t
     temporary.keep();
 
     ListFileWriteResult result;
+    result.stamp = ListFileStamp::Of(written);
+    result.stamp.hash = hash.digest();
     if (const int error = SyncDirectory(files, directory); error != 0) {
+        ListFileStamp stamp = std::move(result.stamp);
         result = Failed(ListFileSaveStep::SyncDirectory, error, "Saved ", target.path,
                         ", but cannot flush its directory to disk");
+        result.stamp = std::move(stamp);
     }
     RemoveStaleTemporaries(files, directory, prefix);
     return result;
@@ -293,6 +325,8 @@ std::string_view ListFileSaveStepName(ListFileSaveStep step) {
             return "rename";
         case ListFileSaveStep::SyncDirectory:
             return "sync directory";
+        case ListFileSaveStep::Changed:
+            return "changed";
     }
     return "unknown";
 }
