@@ -83,8 +83,7 @@ TEST(Config, MalformedFilesNameTheLine) {
         std::string error;
     };
     const Case cases[] = {
-        {"port = 9\nbogus line\n",
-         "c.conf:2: expected 'key = value' or '[MAC]', found 'bogus line'"},
+        {"port = 9\nbogus line\n", "c.conf:2: expected 'key = value' or '[MAC]'"},
         {"\n\ncolour = red\n", "c.conf:3: unknown key 'colour'"},
         {"port = 0\n", "c.conf:1: port must be a number from 1 to 65535, not '0'"},
         {"port = 65536\n", "c.conf:1: port must be"},
@@ -104,14 +103,62 @@ TEST(Config, MalformedFilesNameTheLine) {
          "c.conf:2: raw needs an interface (in section [00:11:22:33:44:55])"},
         {"password = 1.2.3.4\n",
          "c.conf:1: a password may only be kept in a file that others cannot read"},
-        {"bad \x1b[2J line\n",
-         "c.conf:1: expected 'key = value' or '[MAC]', found 'bad \\x1b[2J line'"},
+        {"bad \x1b[2J line\n", "c.conf:1: expected 'key = value' or '[MAC]'"},
+        // Values are checked as the file is read, not when they are used.
+        {"address = 1.2.3.4.5\n", "c.conf:1: address: '1.2.3.4.5' is not an IPv4 address"},
+        {"\n[00:11:22:33:44:55]\naddress = 256.1.1.1\n",
+         "c.conf:3: address: '256.1.1.1' is not an IPv4 address"},
+        {"address = 127.1\n", "c.conf:1: address: '127.1' is not an IPv4 address"},
+        {"address = 0x7f000001\n", "c.conf:1: address: '0x7f000001' is not an IPv4 address"},
+        {"address = nas;reboot\n", "c.conf:1: address: 'nas;reboot' is not an IP address"},
+        {"address = fe80::1%a/b\n", "c.conf:1: address: 'fe80::1%a/b' has no valid scope"},
+        {"interface = eth 0\n", "c.conf:1: interface: 'eth 0' is not an interface name"},
+        {"interface = a-name-far-too-long0\n", "c.conf:1: interface: 'a-name-far-too-long0'"},
+        {"[00:11:22:33:44:55]\ninterface = ../x\n", "c.conf:2: interface: '../x' is not"},
+        // Every line of the file is bounded.
+        {"port = 9\n# " + std::string(5000, 'x') + "\nport = 7\n",
+         "c.conf:2: line too long (more than 4096 bytes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error = ParseError(c.text);
         EXPECT_TRUE(error.starts_with(c.error)) << error;
     }
+}
+
+TEST(Config, ByteOrderMarkAndLongestLine) {
+    ConfigFile f = Parse("\xEF\xBB\xBFport = 7\n# " + std::string(4094, 'x') + "\n");
+    EXPECT_EQ(f.general.port, 7);
+}
+
+TEST(Config, MistypedLinesNeverShowTheirText) {
+    // A line that is not "key = value" may well be a secret typed with the
+    // wrong separator: only its number, and our key name, are shown.
+    struct Case {
+        std::string text;
+        std::string error;
+        std::string secret;
+    };
+    const Case cases[] = {
+        {"password: 11:22:33:44:55:66\n",
+         "c.conf:1: expected 'key = value' or '[MAC]' (the key 'password' needs '=')",
+         "11:22"},
+        {"# nas\npassword 10.20.30.40\n",
+         "c.conf:2: expected 'key = value' or '[MAC]' (the key 'password' needs '=')", "10.20"},
+        {"hunter2\n", "c.conf:1: expected 'key = value' or '[MAC]'", "hunter2"},
+        {"passwd 99.88.77.66\n", "c.conf:1: expected 'key = value' or '[MAC]'", "99.88"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool isPrivate : {false, true}) {
+            std::string error = ParseError(c.text, isPrivate);
+            EXPECT_TRUE(error.starts_with(c.error)) << error;
+            EXPECT_EQ(error.find(c.secret), std::string::npos) << error;
+        }
+    }
+    std::string error = ParseError("password = 11:22:33\n", true);
+    EXPECT_TRUE(error.starts_with("c.conf:1: password is not a SecureOn password")) << error;
+    EXPECT_EQ(error.find("11:22"), std::string::npos) << error;
 }
 
 TEST(Config, PasswordKeyOnlyInAPrivateFileAndNeverInMessages) {

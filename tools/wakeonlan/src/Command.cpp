@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "FileText.h"
+#include "wol/AddressText.h"
 #include "wol/Config.h"
+#include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
 #include "wol/Interfaces.h"
 #include "wol/Options.h"
@@ -43,86 +45,48 @@ struct Status {
     void Raise(int s) { value = std::max(value, s); }
 };
 
-// ---- configuration files ----------------------------------------------------
-
-struct LoadedConfig {
-    std::vector<ConfigFile> files;  // highest precedence first
-};
-
-// Reads one configuration file; a missing optional file is skipped.
-bool LoadConfigFile(const std::string& path, bool required, const std::string& home,
-                    LoadedConfig& loaded, Writer& err) {
-    std::string text, reason;
-    unsigned mode = 0;
-    int error = 0;
-    if (!ReadWholeFile(path, text, &mode, reason, &error)) {
-        if (!required && (error == ENOENT || error == ENOTDIR))
-            return true;
-        err << "WakeOnLAN: cannot read configuration " << Quote(path, 256) << ": " << reason
-            << '\n';
-        return false;
+ConfigEnvironment EnvironmentForConfig() {
+    ConfigEnvironment environment;
+    for (auto [name, into] : {std::pair{"HOME", &environment.home},
+                              std::pair{"XDG_CONFIG_HOME", &environment.xdgConfigHome},
+                              std::pair{"WAKEONLAN_CONFIG", &environment.only}}) {
+        if (const char* value = std::getenv(name)) {
+            *into = value;
+        }
     }
-    ConfigParseOptions options;
-    options.isPrivate = !ReadableByOthers(mode);
-    options.home = home;
-    ConfigFile file;
-    std::string message;
-    if (!ParseConfig(text, path, options, file, message)) {
-        err << "WakeOnLAN: " << message << '\n';
-        return false;
-    }
-    loaded.files.push_back(std::move(file));
-    return true;
-}
-
-bool LoadConfig(LoadedConfig& loaded, Writer& err) {
-    const char* homeVar = std::getenv("HOME");
-    std::string home = homeVar ? homeVar : "";
-    const char* only = std::getenv("WAKEONLAN_CONFIG");
-    if (only && *only)
-        return LoadConfigFile(only, true, home, loaded, err);
-    std::string user;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/')
-        user = std::string(xdg) + "/wakeonlan/config";
-    else if (!home.empty())
-        user = home + "/.config/wakeonlan/config";
-    if (!user.empty() && !LoadConfigFile(user, false, home, loaded, err))
-        return false;
-    return LoadConfigFile("/etc/wakeonlan.conf", false, home, loaded, err);
+    return environment;
 }
 
 // ---- addresses ----------------------------------------------------------------
 
 // Fills the address of `target`; on failure returns the exit status and a message.
 int ResolveAddress(const std::string& text, bool ipv6Only, Target& target, std::string& error) {
-    std::string_view trimmed = TrimBlanks(text);
-    std::string host(trimmed);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
+    const std::optional<AddressText> parsed = ParseAddressText(text, error);
+    if (!parsed) {
+        return kExitUsage;
+    }
+    const std::string& host = parsed->host;
     target.mode = Mode::Address;
-    if (inet_pton(AF_INET, host.c_str(), &target.address4.sin_addr) == 1) {
+    if (parsed->kind == AddressText::Kind::Ipv4) {
         if (ipv6Only) {
             error = "-6 (ipv6) was given, but " + Quote(host) + " is an IPv4 address";
             return kExitUsage;
         }
+        inet_pton(AF_INET, host.c_str(), &target.address4.sin_addr);
         target.address4.sin_family = AF_INET;
         target.addressIsIpv6 = false;
         return kExitOk;
     }
-    std::string scope;
-    if (auto percent = host.find('%'); percent != std::string::npos) {
-        scope = host.substr(percent + 1);
-        host.resize(percent);
-    }
-    if (inet_pton(AF_INET6, host.c_str(), &target.address6.sin6_addr) == 1) {
+    if (parsed->kind == AddressText::Kind::Ipv6) {
+        inet_pton(AF_INET6, host.c_str(), &target.address6.sin6_addr);
         target.address6.sin6_family = AF_INET6;
         target.addressIsIpv6 = true;
+        const std::string& scope = parsed->scope;
         if (!scope.empty()) {
             unsigned long number = 0;
-            unsigned index = ParseUnsigned(scope, 0xffffffffUL, number)
-                                 ? static_cast<unsigned>(number)
-                                 : if_nametoindex(scope.c_str());
+            const unsigned index = ParseUnsigned(scope, 0xffffffffUL, number)
+                                       ? static_cast<unsigned>(number)
+                                       : if_nametoindex(scope.c_str());
             if (index == 0) {
                 error = "there is no interface " + Quote(scope, 32) + " for the scope of " +
                         Quote(text);
@@ -131,10 +95,6 @@ int ResolveAddress(const std::string& text, bool ipv6Only, Target& target, std::
             target.address6.sin6_scope_id = index;
         }
         return kExitOk;
-    }
-    if (!scope.empty() || !LooksLikeHostName(host)) {
-        error = Quote(text) + " is not an IP address or host name";
-        return kExitUsage;
     }
     addrinfo hints{};
     hints.ai_family = ipv6Only ? AF_INET6 : AF_UNSPEC;
@@ -607,8 +567,16 @@ int Run::Main(std::span<const std::string_view> args) {
         out_ << VersionText() << '\n';
         return kExitOk;
     }
-    if (!LoadConfig(config_, err_))
-        return kExitUsage;
+    config_ = LoadConfig(EnvironmentForConfig());
+    for (const std::string& warning : config_.warnings) {
+        if (options_.verbosity != Verbosity::Quiet) {
+            err_ << "WakeOnLAN: warning: " << warning << '\n';
+        }
+    }
+    if (!config_.error.empty()) {
+        Problem(kExitUsage, config_.error);
+        return status_.value;
+    }
 
     ReadEntries(options_);
     LookUpNames();

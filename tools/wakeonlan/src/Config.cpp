@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include "wol/AddressText.h"
+#include "wol/Lines.h"
 #include "wol/Text.h"
 
 namespace wol {
 namespace {
+
+constexpr std::string_view kKeys[] = {"address", "interface", "ipv6",  "raw",           "unicast",
+                                      "port",    "count",     "delay", "password-file", "password"};
 
 std::string Folder(const std::string& path) {
     auto slash = path.rfind('/');
@@ -28,8 +33,18 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
                      const std::string& path, const ConfigParseOptions& options) {
     unsigned long number = 0;
     if (key == "address") {
+        std::string error;
+        if (!value.empty() && !ParseAddressText(value, error)) {
+            return "address: " + error;
+        }
         layer.address = std::string(value);
     } else if (key == "interface") {
+        if (!value.empty()) {
+            std::string error = CheckInterfaceName(value);
+            if (!error.empty()) {
+                return "interface: " + error;
+            }
+        }
         layer.interface = std::string(value);
     } else if (key == "ipv6" || key == "raw" || key == "unicast") {
         auto flag = ParseBool(value);
@@ -80,9 +95,28 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
         }
         layer.password = setting;
     } else {
-        return "unknown key " + Quote(key) +
-               " (known: address, interface, ipv6, raw, unicast, port, count, delay, "
-               "password-file, password)";
+        std::string known;
+        for (std::string_view name : kKeys) {
+            known += known.empty() ? "" : ", ";
+            known += name;
+        }
+        return "unknown key " + Quote(key) + " (known: " + known + ")";
+    }
+    return std::string();
+}
+
+// For a line without '=': " (the key 'password' needs '=')" when the line
+// begins with a known key, else "".
+std::string KeyHint(std::string_view line) {
+    std::size_t end = 0;
+    while (end < line.size() && ((line[end] >= 'a' && line[end] <= 'z') || line[end] == '-')) {
+        ++end;
+    }
+    const std::string_view word = line.substr(0, end);
+    for (std::string_view key : kKeys) {
+        if (word == key) {
+            return " (the key " + Quote(key) + " needs '=')";
+        }
     }
     return std::string();
 }
@@ -173,10 +207,14 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
     std::vector<std::size_t> sectionRawLine;
     std::size_t generalRawLine = 0;
 
-    while (!text.empty()) {
-        std::string_view line = TakeLine(text);
-        ++lineNumber;
-        line = TrimBlanks(line);
+    LineSplitter lines;
+    lines.Feed(text);
+    while (const std::optional<Line> next = lines.NextOrFinish()) {
+        lineNumber = next->number;
+        if (next->kind != Line::Kind::Text) {
+            return fail(lineNumber, LineProblem(next->kind));
+        }
+        std::string_view line = TrimBlanks(next->text);
         if (line.empty() || line.front() == '#' || line.front() == ';')
             continue;
         if (line.front() == '[') {
@@ -197,8 +235,12 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
             continue;
         }
         std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            return fail(lineNumber, "expected 'key = value' or '[MAC]', found " + Quote(line));
+        if (equals == std::string_view::npos) {
+            // The line is not repeated: it may be a secret on a mistyped
+            // line, such as "password: 11:22:33:44:55:66". Its key is named
+            // only when it is one of ours.
+            return fail(lineNumber, "expected 'key = value' or '[MAC]'" + KeyHint(line));
+        }
         std::string_view key = TrimBlanks(line.substr(0, equals));
         std::string_view value = TrimBlanks(line.substr(equals + 1));
         if (key.empty())

@@ -2,62 +2,97 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-namespace wol {
+#include "wol/Password.h"
 
-bool ReadWholeFd(int fd, std::string& text, std::string& reason) {
-    struct stat st {};
-    std::size_t chunk = 64 * 1024;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        chunk = static_cast<std::size_t>(st.st_size) + 1;  // one read, then EOF
-    std::size_t used = text.size();
-    for (;;) {
-        if (text.size() - used < chunk)
-            text.resize(used + chunk);
-        ssize_t got = read(fd, text.data() + used, text.size() - used);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            reason = std::strerror(errno);
-            text.resize(used);
-            return false;
-        }
-        if (got == 0)
-            break;
-        used += static_cast<std::size_t>(got);
-    }
-    text.resize(used);
-    return true;
+namespace wol {
+namespace {
+
+constexpr std::size_t kReadPiece = 16 * 1024;
+
+SmallFile Failed(SmallFile::Problem problem, int error, std::string reason) {
+    SmallFile file;
+    file.problem = problem;
+    file.error = error;
+    file.reason = std::move(reason);
+    return file;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, unsigned* mode, std::string& reason,
-                   int* error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error)
-            *error = errno;
-        reason = std::strerror(errno);
-        return false;
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        if (error)
-            *error = e;
-        reason = std::strerror(e);
-        close(fd);
-        return false;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes, bool mustBePrivate) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
+    // below as not a regular file.
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) {
+        const int error = errno;
+        return Failed(SmallFile::Problem::Open, error, std::strerror(error));
     }
-    if (mode)
-        *mode = st.st_mode;
-    bool ok = ReadWholeFd(fd, text, reason);
-    if (!ok && error)
-        *error = EIO;
-    close(fd);
-    return ok;
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) {
+        const int error = errno;
+        return Failed(SmallFile::Problem::Open, error, std::strerror(error));
+    }
+    if (S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3)) {
+        return SmallFile{};  // /dev/null: an empty file, as "reads none" expects
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Failed(SmallFile::Problem::NotRegular, 0, "not a regular file");
+    }
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        return Failed(SmallFile::Problem::TooLarge, 0, tooLarge);
+    }
+    if (mustBePrivate && ReadableByOthers(info.st_mode)) {
+        return Failed(SmallFile::Problem::NotPrivate, 0, "readable by others");
+    }
+    SmallFile file;
+    file.mode = info.st_mode;
+    std::size_t used = 0;
+    for (;;) {
+        // One byte beyond the limit shows a file that grew since fstat.
+        const std::size_t room = std::min(kReadPiece, maxBytes + 1 - used);
+        file.text.resize(used + room);
+        const ssize_t got = read(fd.get(), file.text.data() + used, room);
+        if (got < 0) {
+            const int error = errno;
+            if (error == EINTR) {
+                continue;
+            }
+            return Failed(SmallFile::Problem::Read, error, std::strerror(error));
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+        if (used > maxBytes) {
+            return Failed(SmallFile::Problem::TooLarge, 0, tooLarge);
+        }
+    }
+    file.text.resize(used);
+    return file;
 }
 
 }  // namespace wol

@@ -1,5 +1,6 @@
 #include "wol/Options.h"
 
+#include "wol/AddressText.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -74,6 +75,9 @@ std::string Apply(Options& options, const OptionInfo& option, std::string_view v
         case Id::Ip:
             if (TrimBlanks(value).empty())
                 return "--ip needs an address or host name";
+            if (std::string error; !ParseAddressText(value, error)) {
+                return "--ip: " + error;
+            }
             s.address = std::string(value);
             break;
         case Id::Port:
@@ -84,6 +88,9 @@ std::string Apply(Options& options, const OptionInfo& option, std::string_view v
         case Id::Interface:
             if (value.empty())
                 return "--interface needs an interface name";
+            if (std::string error = CheckInterfaceName(value); !error.empty()) {
+                return "--interface: " + error;
+            }
             s.interface = std::string(value);
             break;
         case Id::Ipv6:

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "FileText.h"
+#include "wol/Lines.h"
 #include "wol/Mac.h"
 #include "wol/Text.h"
 
@@ -35,11 +36,15 @@ std::optional<Password> ParsePassword(std::string_view text) {
 
 std::optional<Password> ParsePasswordFileText(std::string_view text, std::string& error) {
     std::optional<Password> found;
-    std::size_t lineNumber = 0;
-    while (!text.empty()) {
-        std::string_view line = TakeLine(text);
-        ++lineNumber;
-        line = TrimBlanks(line);
+    LineSplitter lines;
+    lines.Feed(text);
+    while (const std::optional<Line> next = lines.NextOrFinish()) {
+        const std::size_t lineNumber = next->number;
+        if (next->kind != Line::Kind::Text) {
+            error = "line " + std::to_string(lineNumber) + ": " + LineProblem(next->kind);
+            return std::nullopt;
+        }
+        std::string_view line = TrimBlanks(next->text);
         if (line.empty() || line.front() == '#')
             continue;
         if (found) {
@@ -65,22 +70,28 @@ bool ReadableByOthers(unsigned mode) {
 }
 
 std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error) {
-    std::string text;
-    unsigned mode = 0;
-    std::string reason;
-    if (!ReadWholeFile(path, text, &mode, reason)) {
-        error = "cannot read password file " + Quote(path, 256) + ": " + reason;
-        return std::nullopt;
-    }
-    if (ReadableByOthers(mode)) {
-        error = "password file " + Quote(path, 256) +
-                " can be read by others; make it private (chmod 600)";
-        return std::nullopt;
+    const std::string named = "password file " + Quote(path, 256);
+    SmallFile file = ReadSmallFile(path, kMaxPasswordFileBytes, true);
+    switch (file.problem) {
+        case SmallFile::Problem::None:
+            break;
+        case SmallFile::Problem::NotPrivate:
+            error = named + " can be read by others; make it private (chmod 600)";
+            return std::nullopt;
+        case SmallFile::Problem::NotRegular:
+        case SmallFile::Problem::TooLarge:
+            error = named + " is " + file.reason;
+            return std::nullopt;
+        case SmallFile::Problem::Open:
+        case SmallFile::Problem::Read:
+            error = "cannot read " + named + ": " + file.reason;
+            return std::nullopt;
     }
     std::string detail;
-    auto password = ParsePasswordFileText(text, detail);
-    if (!password)
-        error = "password file " + Quote(path, 256) + ": " + detail;
+    auto password = ParsePasswordFileText(file.text, detail);
+    if (!password) {
+        error = named + ": " + detail;
+    }
     return password;
 }
 

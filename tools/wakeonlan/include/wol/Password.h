@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,7 +30,11 @@ std::optional<Password> ParsePasswordFileText(std::string_view text, std::string
 // file may not hold a password.
 bool ReadableByOthers(unsigned mode);
 
-// Reads and parses a password file; on failure `error` holds a one-line
+// A password file holds one short line and perhaps a few comments.
+inline constexpr std::size_t kMaxPasswordFileBytes = 1023;
+
+// Reads and parses a password file (a private regular file of at most
+// kMaxPasswordFileBytes, checked before it is read); on failure `error` holds a one-line
 // message (naming the file, never its contents).
 std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error);
 

@@ -23,12 +23,4 @@ bool ParseUnsigned(std::string_view text, unsigned long max, unsigned long& valu
 
 bool IEquals(std::string_view a, std::string_view b);
 
-// Takes the first line off `text` and returns it, without its line feed.
-inline std::string_view TakeLine(std::string_view& text) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    return line;
-}
-
 }  // namespace wol

@@ -1,0 +1,90 @@
+#include "wol/AddressText.h"
+
+#include <arpa/inet.h>
+#include <net/if.h>
+
+#include "wol/Entries.h"
+#include "wol/Mac.h"
+#include "wol/Text.h"
+
+namespace wol {
+namespace {
+
+bool DigitsAndDots(std::string_view text) {
+    for (const char c : text) {
+        if ((c < '0' || c > '9') && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// inet_aton takes forms that getaddrinfo would also take as a number:
+// "127.1", octal "010.0.0.1", hex "0x7f000001".
+bool ReadAsNumber(const std::string& text) {
+    in_addr ignored{};
+    return inet_aton(text.c_str(), &ignored) != 0;
+}
+
+}  // namespace
+
+std::optional<AddressText> ParseAddressText(std::string_view text, std::string& error) {
+    std::string host(TrimBlanks(text));
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    AddressText result;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        result.kind = AddressText::Kind::Ipv4;
+        result.host = host;
+        return result;
+    }
+    if (!host.empty() && (DigitsAndDots(host) || ReadAsNumber(host))) {
+        error = Quote(text) +
+                " is not an IPv4 address (expected four numbers from 0 to 255 "
+                "such as 192.168.1.255)";
+        return std::nullopt;
+    }
+    std::string scope;
+    const std::size_t percent = host.find('%');
+    if (percent != std::string::npos) {
+        scope = host.substr(percent + 1);
+        host.resize(percent);
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        if (percent != std::string::npos && !CheckInterfaceName(scope).empty()) {
+            error = Quote(text) + " has no valid scope after '%' (an interface name or number)";
+            return std::nullopt;
+        }
+        result.kind = AddressText::Kind::Ipv6;
+        result.host = host;
+        result.scope = scope;
+        return result;
+    }
+    if (percent != std::string::npos || !LooksLikeHostName(host)) {
+        error = Quote(text) + " is not an IP address or host name";
+        return std::nullopt;
+    }
+    result.kind = AddressText::Kind::HostName;
+    result.host = host;
+    return result;
+}
+
+std::string CheckInterfaceName(std::string_view name) {
+    bool printable = true;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f || c == '/') {
+            printable = false;
+        }
+    }
+    if (name.empty() || name.size() >= IFNAMSIZ || !printable || name == "." || name == "..") {
+        return Quote(name, 32) + " is not an interface name (1 to " + std::to_string(IFNAMSIZ - 1) +
+               " characters, no '/' and no blanks)";
+    }
+    return std::string();
+}
+
+}  // namespace wol

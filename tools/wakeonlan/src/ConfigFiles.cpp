@@ -1,0 +1,56 @@
+#include "wol/ConfigFiles.h"
+
+#include <cerrno>
+
+#include "FileText.h"
+#include "wol/Password.h"
+#include "wol/Text.h"
+
+namespace wol {
+
+std::vector<ConfigSource> ConfigSources(const ConfigEnvironment& environment) {
+    if (!environment.only.empty()) {
+        return {ConfigSource{environment.only, true}};
+    }
+    std::vector<ConfigSource> sources;
+    if (environment.xdgConfigHome.starts_with('/')) {
+        sources.push_back(ConfigSource{environment.xdgConfigHome + "/wakeonlan/config", false});
+    } else if (!environment.home.empty()) {
+        sources.push_back(ConfigSource{environment.home + "/.config/wakeonlan/config", false});
+    }
+    sources.push_back(ConfigSource{environment.system, false});
+    return sources;
+}
+
+LoadedConfig LoadConfig(const ConfigEnvironment& environment) {
+    LoadedConfig loaded;
+    for (const ConfigSource& source : ConfigSources(environment)) {
+        SmallFile file = ReadSmallFile(source.path, kMaxConfigBytes, false);
+        if (file.problem != SmallFile::Problem::None) {
+            const bool missing = file.problem == SmallFile::Problem::Open &&
+                                 (file.error == ENOENT || file.error == ENOTDIR);
+            if (!source.required && missing) {
+                continue;
+            }
+            const std::string message =
+                "cannot read configuration " + Quote(source.path, 256) + ": " + file.reason;
+            if (source.required) {
+                loaded.error = message;
+                return loaded;
+            }
+            loaded.warnings.push_back(message + "; skipped");
+            continue;
+        }
+        ConfigParseOptions options;
+        options.isPrivate = !ReadableByOthers(file.mode);
+        options.home = environment.home;
+        ConfigFile config;
+        if (!ParseConfig(file.text, source.path, options, config, loaded.error)) {
+            return loaded;
+        }
+        loaded.files.push_back(std::move(config));
+    }
+    return loaded;
+}
+
+}  // namespace wol

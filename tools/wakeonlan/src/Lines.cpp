@@ -1,0 +1,96 @@
+#include "wol/Lines.h"
+
+#include <cstring>
+
+namespace wol {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string LineProblem(Line::Kind kind) {
+    switch (kind) {
+        case Line::Kind::Text:
+            break;
+        case Line::Kind::TooLong:
+            return "line too long (more than " + std::to_string(kMaxLineBytes) + " bytes)";
+        case Line::Kind::RunOn:
+            return "line too long (no line feed in " + std::to_string(kMaxRunOnBytes >> 20) +
+                   " MiB: the rest is not read)";
+    }
+    return std::string();
+}
+
+Line LineSplitter::Emit(Line::Kind kind, std::string_view text) {
+    ++number_;
+    if (number_ == 1 && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return Line{kind, text, number_};
+}
+
+std::optional<Line> LineSplitter::Next() {
+    if (clearPartial_) {
+        partial_.clear();
+        clearPartial_ = false;
+    }
+    while (!stopped_ && !piece_.empty()) {
+        const auto* lineFeed =
+            static_cast<const char*>(std::memchr(piece_.data(), '\n', piece_.size()));
+        const std::size_t length = lineFeed != nullptr
+                                       ? static_cast<std::size_t>(lineFeed - piece_.data())
+                                       : piece_.size();
+        const std::string_view chunk = piece_.substr(0, length);
+        piece_.remove_prefix(lineFeed != nullptr ? length + 1 : length);
+        if (skipping_) {
+            skipped_ += length;
+        } else if (partial_.size() + length > kMaxLineBytes) {
+            skipping_ = true;
+            skipped_ = partial_.size() + length;
+            partial_.clear();
+            partial_.shrink_to_fit();
+        } else if (lineFeed == nullptr || !partial_.empty()) {
+            partial_.append(chunk);
+        }
+        if (lineFeed == nullptr) {
+            if (skipping_ && skipped_ > kMaxRunOnBytes) {
+                stopped_ = true;
+                return Emit(Line::Kind::RunOn, {});
+            }
+            return std::nullopt;
+        }
+        if (skipping_) {
+            skipping_ = false;
+            skipped_ = 0;
+            return Emit(Line::Kind::TooLong, {});
+        }
+        if (!partial_.empty()) {
+            clearPartial_ = true;
+            return Emit(Line::Kind::Text, partial_);
+        }
+        return Emit(Line::Kind::Text, chunk);
+    }
+    return std::nullopt;
+}
+
+std::optional<Line> LineSplitter::Finish() {
+    if (clearPartial_) {
+        partial_.clear();
+        clearPartial_ = false;
+    }
+    if (stopped_) {
+        return std::nullopt;
+    }
+    stopped_ = true;
+    if (skipping_) {
+        return Emit(Line::Kind::TooLong, {});
+    }
+    if (!partial_.empty()) {
+        clearPartial_ = true;
+        return Emit(Line::Kind::Text, partial_);
+    }
+    return std::nullopt;
+}
+
+}  // namespace wol
