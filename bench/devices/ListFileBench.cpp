@@ -116,29 +116,41 @@ int Measure(const std::filesystem::path& file, int runs) {
 
     const std::filesystem::path saved = file.string() + ".saved";
     const std::filesystem::path once = file.string() + ".once";
-    const std::vector<double> loads =
-        MedianMilliseconds(runs, {[&] {
-                                      std::vector<std::string> loaded;
-                                      failed |= !LoadInto(file, loaded);
-                                  },
-                                  [&] { failed |= CountBytes(file) != bytes.size(); },
-                                  [&] {
-                                      // The list view's own store, as the program loads.
-                                      platform::EntryStore store;
-                                      const auto result = ReadListFile(
-                                          file,
-                                          [&store](std::string_view entry) {
-                                              store.insert(store.size(), entry);
-                                          },
-                                          platform::DefaultFileCalls());
-                                      failed |= result.status != ListFileReadStatus::Loaded ||
-                                                store.size() != entries.size();
-                                  }});
+    const std::vector<double> loads = MedianMilliseconds(
+        runs, {[&] {
+                   std::vector<std::string> loaded;
+                   failed |= !LoadInto(file, loaded);
+               },
+               [&] { failed |= CountBytes(file) != bytes.size(); },
+               [&] {
+                   // Into the list's own store, as the program loads.
+                   platform::EntryLines lines;
+                   const auto result = ReadListFile(file, lines, platform::DefaultFileCalls());
+                   platform::EntryStore store;
+                   store.append(std::move(lines));
+                   failed |= result.status != ListFileReadStatus::Loaded ||
+                             store.size() != entries.size();
+               }});
+    // The program saves from its store, which holds the entries as lines.
+    platform::EntryLines lines;
+    failed |= ReadListFile(file, lines, platform::DefaultFileCalls()).status !=
+              ListFileReadStatus::Loaded;
+    platform::EntryStore store;
+    store.append(std::move(lines));
     const std::vector<double> saves = MedianMilliseconds(
         runs, {[&] {
                    failed |= !WriteListFile(
                                   saved, entries.size(),
                                   [&](std::size_t i) -> std::string_view { return entries[i]; },
+                                  platform::DefaultFileCalls())
+                                  .ok();
+               },
+               [&] {
+                   failed |= !WriteListFile(
+                                  saved, store.size(),
+                                  [&](std::size_t first, std::size_t& count) {
+                                      return store.lines(first, count);
+                                  },
                                   platform::DefaultFileCalls())
                                   .ok();
                },
@@ -154,9 +166,10 @@ int Measure(const std::filesystem::path& file, int runs) {
     std::printf("load into vector<string>  %8.2f ms\n", loads[0]);
     std::printf("load into counting sink   %8.2f ms\n", loads[1]);
     std::printf("load into the list store  %8.2f ms\n", loads[2]);
-    std::printf("save (WriteListFile)      %8.2f ms\n", saves[0]);
-    std::printf("one write + fsync         %8.2f ms\n", saves[1]);
-    std::printf("save / write-once         %8.2f\n", saves[0] / saves[1]);
+    std::printf("save from vector<string>  %8.2f ms\n", saves[0]);
+    std::printf("save from the list store  %8.2f ms\n", saves[1]);
+    std::printf("one write + fsync         %8.2f ms\n", saves[2]);
+    std::printf("save / write-once         %8.2f (from the list store)\n", saves[1] / saves[2]);
     return 0;
 }
 

@@ -8,21 +8,18 @@ std::filesystem::path DeviceListPath(const std::filesystem::path& programDir) {
 
 ListFileReadResult LoadDeviceList(platform::ListView& list, const std::filesystem::path& path,
                                   platform::FileCalls& files) {
-    // The view is told once at the end, not for each of what may be a
-    // million entries.
-    list.setQuiet(true);
-    ListFileReadResult result = ReadListFile(
-        path,
-        [&list](std::string_view entry) { list.insert(entry, platform::ListView::kInsertBottom); },
-        files);
-    list.setQuiet(false);
+    // The file is read into the buffer its entries stay in, and the view is
+    // told once, not for each of what may be a million entries.
+    platform::EntryLines lines;
+    ListFileReadResult result = ReadListFile(path, lines, files);
+    list.append(std::move(lines));
     return result;
 }
 
 ListFileWriteResult SaveDeviceList(const platform::ListView& list,
                                    const std::filesystem::path& path, platform::FileCalls& files) {
-    const long count = list.entries();
     return WriteListFile(
-        path, std::size_t(count),
-        [&list](std::size_t position) { return list.entry(long(position)); }, files);
+        path, std::size_t(list.entries()),
+        [&list](std::size_t first, std::size_t& count) { return list.lines(long(first), count); },
+        files);
 }

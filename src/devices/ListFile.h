@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "devices/ListFileStamp.h"
+#include "platform/EntryStore.h"
 #include "platform/FileCalls.h"
 
 // The device list on disk: one entry per line, each entry's bytes followed by a line feed, in
@@ -32,8 +33,13 @@ struct ListFileReadResult {
 };
 
 // Appends every line of the file as an entry, without limits on line length or count. Text after
-// the last line feed is the last entry. The entry view is only valid during the call. Anything but
-// a regular file is never opened, so a named pipe or a device cannot block the call.
+// the last line feed is the last entry. Anything but a regular file is never opened, so a named
+// pipe or a device cannot block the call. The bytes go straight into `into`'s buffer, where the
+// entries stay.
+ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::EntryLines& into,
+                                platform::FileCalls& files);
+
+// The same, handing each entry to `appendEntry`; the view is only valid during the call.
 ListFileReadResult ReadListFile(const std::filesystem::path& path,
                                 const std::function<void(std::string_view entry)>& appendEntry,
                                 platform::FileCalls& files);
@@ -76,4 +82,13 @@ struct ListFileWriteResult {
 ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
                                   const std::function<std::string_view(std::size_t)>& entryAt,
                                   platform::FileCalls& files,
+                                  const ListFileStamp* expected = nullptr);
+
+// The list as runs of whole lines: the bytes of one or more entries from entry `first` on, each
+// followed by its line feed; `count` receives how many entries they hold.
+using ListLineRuns = std::function<std::string_view(std::size_t first, std::size_t& count)>;
+
+// The same, for a list that keeps its entries as lines: long runs are written as they stand.
+ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
+                                  const ListLineRuns& linesFrom, platform::FileCalls& files,
                                   const ListFileStamp* expected = nullptr);

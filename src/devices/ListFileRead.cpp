@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,9 +13,9 @@
 
 namespace {
 
-// Large blocks keep the number of calls small; a list of a million entries is some 34 MB.
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-constexpr std::size_t kSmallestBlock = 4096;
+// Reads go straight into the buffer the entries stay in, a piece at a time so that each piece is
+// split into lines while it is still in the cache.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
 ListFileReadResult Unreadable(ListFileReadResult result, std::string_view action,
                               const std::filesystem::path& path, int error) {
@@ -56,8 +55,7 @@ ListFileReadResult NotRegular(ListFileReadResult result, const std::filesystem::
 
 }  // namespace
 
-ListFileReadResult ReadListFile(const std::filesystem::path& path,
-                                const std::function<void(std::string_view entry)>& appendEntry,
+ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::EntryLines& into,
                                 platform::FileCalls& files) {
     ListFileReadResult result;
     // A named pipe would block the open until a writer came, and opening a device can act on
@@ -90,57 +88,67 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path,
     if (ListFileStamp::NeedsHash(info, FileClockNow())) {
         hash.emplace();
     }
-    // One block more than the file's size lets a small file arrive in one read.
-    std::size_t blockSize = kBlockSize;
-    if (info.st_size >= 0) {
-        blockSize =
-            std::clamp(static_cast<std::size_t>(info.st_size) + 1, kSmallestBlock, kBlockSize);
-    }
-    const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
-    // The start of a line that runs on into the next block.
-    std::string carry;
+    // Room for the whole file and one byte more, so that its end shows without a second buffer.
+    const std::size_t expected = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    platform::GrowingBuffer& text = into.text;
+    const std::size_t start = text.size();
+    text.room(expected + 1);
+    std::size_t lineStart = start;  // where the line being read began
     for (;;) {
-        const ssize_t got = files.read(file.fd(), block.get(), blockSize);
+        const std::size_t have = text.size() - start;
+        const std::size_t piece =
+            have < expected ? std::min(expected - have + 1, kReadPiece) : kReadPiece;
+        char* const place = text.room(piece);
+        const ssize_t got = files.read(file.fd(), place, piece);
         if (got < 0) {
             const int error = errno;
             if (error == EINTR) {
                 continue;
             }
+            // Only whole lines count as read.
+            text.truncate(lineStart);
             return Unreadable(std::move(result), "Cannot read", path, error);
         }
         if (got == 0) {
             break;
         }
+        text.added(static_cast<std::size_t>(got));
         result.bytes += static_cast<std::uint64_t>(got);
         if (hash) {
-            hash->add(block.get(), static_cast<std::size_t>(got));
+            hash->add(place, static_cast<std::size_t>(got));
         }
-        const char* next = block.get();
-        const char* const end = next + got;
-        while (next < end) {
-            const auto* lineFeed = static_cast<const char*>(
-                std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
-            if (lineFeed == nullptr) {
-                carry.append(next, end);
-                break;
-            }
-            if (carry.empty()) {
-                appendEntry({next, static_cast<std::size_t>(lineFeed - next)});
-            } else {
-                carry.append(next, lineFeed);
-                appendEntry(carry);
-                carry.clear();
-            }
+        const char* const base = text.data();
+        const char* next = place;
+        const char* const end = place + got;
+        while (const auto* lineFeed = static_cast<const char*>(
+                   std::memchr(next, '\n', static_cast<std::size_t>(end - next)))) {
+            into.add(lineStart, static_cast<std::size_t>(lineFeed - base) - lineStart);
             ++result.entries;
             next = lineFeed + 1;
+            lineStart = static_cast<std::size_t>(next - base);
         }
     }
-    if (!carry.empty()) {
-        appendEntry(carry);
+    if (lineStart < text.size()) {
+        // Text after the last line feed is the last entry; it gets a line feed of its own.
+        const std::size_t length = text.size() - lineStart;
+        *text.room(1) = '\n';
+        text.added(1);
+        into.add(lineStart, length);
         ++result.entries;
     }
     if (hash) {
         result.stamp.hash = hash->digest();
+    }
+    return result;
+}
+
+ListFileReadResult ReadListFile(const std::filesystem::path& path,
+                                const std::function<void(std::string_view entry)>& appendEntry,
+                                platform::FileCalls& files) {
+    platform::EntryLines lines;
+    ListFileReadResult result = ReadListFile(path, lines, files);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        appendEntry(lines.at(i));
     }
     return result;
 }

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kWriteBufferSize = std::size_t{1} << 20;
+// Runs of lines at least this long are written from where they stand rather than gathered.
+constexpr std::size_t kDirectWriteSize = std::size_t{64} << 10;
 // As many links as the kernel follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
 constexpr std::string_view kTemporarySuffix = ".tmp";
@@ -165,6 +168,47 @@ int WriteLines(platform::FileCalls& files, int fd, std::size_t count,
     return flush();
 }
 
+// Writes runs of whole lines as they stand: long runs straight from where they are, short ones
+// gathered into large writes. Returns 0 or the errno of the failed write.
+int WriteLineRuns(platform::FileCalls& files, int fd, std::size_t count,
+                  const ListLineRuns& linesFrom, ContentHash& hash) {
+    std::unique_ptr<char[]> buffer;  // only made when a short run comes
+    std::size_t used = 0;
+    const auto flush = [&] {
+        if (used == 0) {
+            return 0;
+        }
+        hash.add(buffer.get(), used);
+        return WriteFully(files, fd, buffer.get(), std::exchange(used, 0));
+    };
+    for (std::size_t first = 0; first < count;) {
+        std::size_t entries = 0;
+        const std::string_view lines = linesFrom(first, entries);
+        first += std::max<std::size_t>(entries, 1);
+        if (lines.size() >= kDirectWriteSize) {
+            if (const int error = flush(); error != 0) {
+                return error;
+            }
+            hash.add(lines.data(), lines.size());
+            if (const int error = WriteFully(files, fd, lines.data(), lines.size()); error != 0) {
+                return error;
+            }
+            continue;
+        }
+        if (lines.size() > kWriteBufferSize - used) {
+            if (const int error = flush(); error != 0) {
+                return error;
+            }
+        }
+        if (!buffer) {
+            buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
+        }
+        std::memcpy(buffer.get() + used, lines.data(), lines.size());
+        used += lines.size();
+    }
+    return flush();
+}
+
 // Removes the temporary file unless the save got as far as renaming it.
 class TemporaryFile {
   public:
@@ -230,11 +274,11 @@ void RemoveStaleTemporaries(platform::FileCalls& files, const fs::path& director
     }
 }
 
-}  // namespace
-
-ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
-                                  const std::function<std::string_view(std::size_t)>& entryAt,
-                                  platform::FileCalls& files, const ListFileStamp* expected) {
+// Replaces the list file with what `writeBody` writes to the temporary file (0 or an errno),
+// which also adds every byte it writes to the hash.
+ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
+                                    const std::function<int(int fd, ContentHash& hash)>& writeBody,
+                                    platform::FileCalls& files, const ListFileStamp* expected) {
     ResolvedTarget target;
     if (ListFileWriteResult resolved = Resolve(path, files, target); !resolved.ok()) {
         return resolved;
@@ -261,7 +305,7 @@ ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t
         }
     }
     ContentHash hash;
-    if (const int error = WriteLines(files, file.fd(), count, entryAt, hash); error != 0) {
+    if (const int error = writeBody(file.fd(), hash); error != 0) {
         return Failed(ListFileSaveStep::Write, error, "Cannot write ", target.path);
     }
     int synced;
@@ -303,6 +347,28 @@ ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t
     }
     RemoveStaleTemporaries(files, directory, prefix);
     return result;
+}
+
+}  // namespace
+
+ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
+                                  const std::function<std::string_view(std::size_t)>& entryAt,
+                                  platform::FileCalls& files, const ListFileStamp* expected) {
+    return ReplaceListFile(
+        path,
+        [&](int fd, ContentHash& hash) { return WriteLines(files, fd, count, entryAt, hash); },
+        files, expected);
+}
+
+ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
+                                  const ListLineRuns& linesFrom, platform::FileCalls& files,
+                                  const ListFileStamp* expected) {
+    return ReplaceListFile(
+        path,
+        [&](int fd, ContentHash& hash) {
+            return WriteLineRuns(files, fd, count, linesFrom, hash);
+        },
+        files, expected);
 }
 
 std::string_view ListFileSaveStepName(ListFileSaveStep step) {

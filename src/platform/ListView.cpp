@@ -44,7 +44,6 @@ class ListView::Model : public QAbstractTableModel {
     explicit Model(DisplayProcedure display) : display_(std::move(display)) {}
 
     EntryStore store;
-    bool quiet = false;
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(store.size());
@@ -126,14 +125,30 @@ class ListView::Model : public QAbstractTableModel {
     }
 
     void insertAt(std::size_t position, std::string_view text) {
-        if (quiet) {
-            store.insert(position, text);
-            return;
-        }
         beginInsertRows({}, int(position), int(position));
         store.insert(position, text);
         forgetRow();
         endInsertRows();
+    }
+
+    void appendLines(EntryLines&& lines) {
+        if (lines.size() == 0) {
+            return;
+        }
+        // Into an empty list a reset is cheapest: no row has a state to keep.
+        const bool reset = store.size() == 0;
+        if (reset) {
+            beginResetModel();
+        } else {
+            beginInsertRows({}, int(store.size()), int(store.size() + lines.size() - 1));
+        }
+        store.append(std::move(lines));
+        forgetRow();
+        if (reset) {
+            endResetModel();
+        } else {
+            endInsertRows();
+        }
     }
 
     void removeAt(std::size_t position) {
@@ -141,19 +156,6 @@ class ListView::Model : public QAbstractTableModel {
         store.remove(position);
         forgetRow();
         endRemoveRows();
-    }
-
-    void setQuiet(bool on) {
-        if (on == quiet) {
-            return;
-        }
-        if (on) {
-            beginResetModel();
-        } else {
-            forgetRow();
-            endResetModel();
-        }
-        quiet = on;
     }
 
   private:
@@ -363,6 +365,18 @@ std::string_view ListView::entry(long position) const {
     return model_->store.at(std::size_t(position));
 }
 
+void ListView::append(EntryLines&& lines) {
+    model_->appendLines(std::move(lines));
+}
+
+std::string_view ListView::lines(long first, std::size_t& count) const {
+    if (first < 0 || first >= entries()) {
+        count = 0;
+        return {};
+    }
+    return model_->store.lines(std::size_t(first), count);
+}
+
 long ListView::entries() const {
     return long(model_->store.size());
 }
@@ -382,10 +396,6 @@ void ListView::setActive(long position) {
     const QModelIndex index = model_->index(int(position), 0);
     view->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void ListView::setQuiet(bool quiet) {
-    model_->setQuiet(quiet);
 }
 
 void ListView::onDoubleClick(std::function<void()> notify) {

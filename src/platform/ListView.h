@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,8 @@
 #include "platform/Object.h"
 
 namespace platform {
+
+class EntryLines;
 
 // Fills the texts of one row's columns: an entry's, or the title row's when
 // the entry is null. The texts must stay valid until the next call.
@@ -38,13 +41,16 @@ class ListView : public Object {
     // The list's own text of an entry; empty for a position outside the list.
     std::string_view entry(long position) const;
     long entries() const;
+    // Every entry of `lines` becomes an entry at the bottom, in their order;
+    // into an empty list without copying any text.
+    void append(EntryLines&& lines);
+    // The bytes of whole lines (each entry followed by a line feed) from the
+    // entry at `first` on, as far as the list holds them in one piece;
+    // `count` receives how many entries they hold. For writing the list out.
+    std::string_view lines(long first, std::size_t& count) const;
 
     long active() const;
     void setActive(long position);
-
-    // While quiet, insertions are not shown one by one: the list is shown
-    // again when it leaves the quiet state. For loading many entries.
-    void setQuiet(bool quiet);
 
     // A double-click on an entry, or Return on the selected one; the entry
     // is selected by then.

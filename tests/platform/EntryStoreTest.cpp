@@ -1,0 +1,161 @@
+#include "platform/EntryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::EntryLines;
+using platform::EntryStore;
+
+std::vector<std::string> Contents(const EntryStore& store) {
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        entries.emplace_back(store.at(i));
+    }
+    return entries;
+}
+
+// What a save writes: every run of lines the store hands out, one after another.
+std::string LinesOf(const EntryStore& store) {
+    std::string bytes;
+    for (std::size_t first = 0; first < store.size();) {
+        std::size_t count = 0;
+        bytes += store.lines(first, count);
+        EXPECT_GE(count, 1u);
+        first += count;
+    }
+    return bytes;
+}
+
+std::string FileBytes(const std::vector<std::string>& entries) {
+    std::string bytes;
+    for (const std::string& entry : entries) {
+        bytes += entry + '\n';
+    }
+    return bytes;
+}
+
+EntryLines LinesFrom(const std::string& bytes) {
+    EntryLines lines;
+    std::memcpy(lines.text.room(bytes.size()), bytes.data(), bytes.size());
+    lines.text.added(bytes.size());
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.add(start, end - start);
+    }
+    return lines;
+}
+
+TEST(EntryStore, KeepsEveryTextThroughInsertsRemovesAndMoves) {
+    // Random edits against a plain vector; texts include empty ones, line feeds inside a text
+    // and texts taken from the store itself.
+    std::mt19937 random(14);
+    EntryStore store;
+    std::vector<std::string> expected;
+    for (int step = 0; step < 20000; ++step) {
+        const std::size_t size = expected.size();
+        switch (random() % 5) {
+            case 0:
+            case 1: {
+                const std::size_t at = random() % (size + 1);
+                std::string text(random() % 40, char('a' + step % 26));
+                if (step % 97 == 0) {
+                    text += "\nmore";
+                }
+                store.insert(at, text);
+                expected.insert(expected.begin() + std::ptrdiff_t(at), text);
+                break;
+            }
+            case 2:
+                if (size > 0) {
+                    const std::size_t at = random() % size;
+                    store.remove(at);
+                    expected.erase(expected.begin() + std::ptrdiff_t(at));
+                }
+                break;
+            case 3:
+                if (size > 0) {
+                    const std::size_t from = random() % size;
+                    const std::size_t to = random() % size;
+                    store.move(from, to);
+                    const std::string moved = expected[from];
+                    expected.erase(expected.begin() + std::ptrdiff_t(from));
+                    expected.insert(expected.begin() + std::ptrdiff_t(to), moved);
+                }
+                break;
+            case 4:
+                if (size > 0) {
+                    const std::size_t from = random() % size;
+                    store.insert(size, store.at(from));  // a copy of one of its own
+                    expected.push_back(expected[from]);
+                }
+                break;
+        }
+        ASSERT_EQ(store.size(), expected.size());
+    }
+    EXPECT_EQ(Contents(store), expected);
+    EXPECT_EQ(LinesOf(store), FileBytes(expected));
+}
+
+TEST(EntryStore, GivesBackTheBytesOfRemovedAndEditedEntries) {
+    EntryStore store;
+    const std::string entry(200, 'x');
+    for (int i = 0; i < 100; ++i) {
+        store.insert(store.size(), entry);
+    }
+    const std::size_t living = 100 * (entry.size() + 1);
+    for (int edit = 0; edit < 100000; ++edit) {
+        // An edit takes the entry out and puts the changed text in its place.
+        const std::size_t at = std::size_t(edit) % store.size();
+        store.remove(at);
+        store.insert(at, entry);
+    }
+    EXPECT_EQ(store.size(), 100u);
+    // Without compaction this would be some 20 MB.
+    EXPECT_LE(store.bytesHeld(), 2 * living + (std::size_t{64} << 10) + entry.size() + 1);
+    EXPECT_EQ(Contents(store), std::vector<std::string>(100, entry));
+}
+
+TEST(EntryStore, AdoptsLinesAsReadAndWritesThemBackInOnePiece) {
+    const std::vector<std::string> entries{"Office| 00:1a:2b:3c:4d:5e", "", "Lamp| ", "PC\r",
+                                           std::string("zero\0byte", 9)};
+    EntryStore store;
+    store.append(LinesFrom(FileBytes(entries)));
+    EXPECT_EQ(Contents(store), entries);
+    std::size_t count = 0;
+    EXPECT_EQ(store.lines(0, count), FileBytes(entries));
+    EXPECT_EQ(count, entries.size());
+
+    // Lines appended to a store that holds entries are copied in after them.
+    store.append(LinesFrom(FileBytes({"More| 11:22:33:44:55:66"})));
+    EXPECT_EQ(store.at(5), "More| 11:22:33:44:55:66");
+
+    // An edit in the middle breaks the run there; the bytes written stay the same.
+    std::vector<std::string> expected = Contents(store);
+    store.remove(2);
+    store.insert(2, "Lamp| 00:00:00:00:00:01");
+    expected[2] = "Lamp| 00:00:00:00:00:01";
+    EXPECT_EQ(store.lines(0, count), FileBytes({entries[0], entries[1]}));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(LinesOf(store), FileBytes(expected));
+}
+
+TEST(EntryStore, HoldsATextLongerThanAPackedSpanDescribes) {
+    EntryStore store;
+    store.insert(0, "short");
+    const std::string huge((std::size_t{1} << 24) + 5, 'h');
+    store.insert(1, huge);
+    store.insert(2, "after");
+    store.move(1, 0);
+    EXPECT_EQ(store.at(0), huge);
+    EXPECT_EQ(store.at(1), "short");
+    EXPECT_EQ(store.at(2), "after");
+    EXPECT_EQ(LinesOf(store), huge + "\nshort\nafter\n");
+}
+
+}  // namespace
