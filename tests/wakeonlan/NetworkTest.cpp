@@ -3,6 +3,10 @@
 // addresses. Nothing sent here leaves the namespace.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "Namespace.h"
@@ -212,6 +216,38 @@ TEST_F(Interfaces, RawFramesToTheBroadcastOrTheDevicesOwnMac) {
     ASSERT_EQ(frames[0].size(), 2u);
     EXPECT_EQ(frames[0][1].bytes[5], 0x07);
     EXPECT_EQ(frames[0][0].bytes[5], 0x55);
+}
+
+TEST(Lookups, AResolverThatNeverAnswersIsGivenUpAfterTwoSeconds) {
+    NetworkNamespace space;
+    if (!space.unavailable().empty()) {
+        GTEST_SKIP() << space.unavailable();
+    }
+    // A name server on the namespace's loopback that takes every question
+    // and answers none; the command sees it through its own resolv.conf.
+    int server = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // Unbounded, the resolver would try for 2 x 5 s and then report a
+    // temporary failure.
+    TempFile resolvConf("nameserver 127.0.0.1\noptions timeout:5 attempts:2\n", 0644);
+    TempFile config("# nothing\n", 0600);
+    RunOptions options;
+    options.env = {{"WAKEONLAN_CONFIG", config.path()}};
+    options.bindMounts = {{resolvConf.path(), "/etc/resolv.conf"}};
+    Result r = RunWakeOnLan({"-n", "-c", "1", "--ip", "silent.example", kMac}, options);
+    close(server);
+    if (r.status == 125) {
+        GTEST_SKIP() << "no private mount namespace for resolv.conf";
+    }
+    EXPECT_EQ(r.status, 1) << Describe(r);
+    EXPECT_EQ(r.err,
+              "WakeOnLAN: cannot find the address of 'silent.example': no answer within 2 s\n");
+    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -81,13 +83,27 @@ pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
         throw std::runtime_error("pipe");
     pid_t pid = -1;
-    if (options.dropNetRaw) {
+    if (options.dropNetRaw || !options.bindMounts.empty()) {
         pid = fork();
         if (pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
-            DropNetRaw();
+            if (!options.bindMounts.empty()) {
+                // Private mounts, so nothing is seen outside this process.
+                if (unshare(CLONE_NEWNS) != 0 ||
+                    mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+                    _exit(125);
+                }
+                for (const auto& [file, over] : options.bindMounts) {
+                    if (mount(file.c_str(), over.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                        _exit(125);
+                    }
+                }
+            }
+            if (options.dropNetRaw) {
+                DropNetRaw();
+            }
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }

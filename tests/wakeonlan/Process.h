@@ -23,6 +23,9 @@ struct RunOptions {
     bool dropNetRaw = false;                // run without CAP_NET_RAW (fork + exec)
     bool closeStdout = false;               // start it with standard output closed
     std::optional<std::string> stdoutPath;  // or open this file as its standard output
+    // Files to mount over others ({file, over}) in a mount namespace of the
+    // command's own (fork + exec; status 125 when that is not permitted).
+    std::vector<std::pair<std::string, std::string>> bindMounts;
 };
 
 // Runs WAKEONLAN_PATH with `args` (argv[0] is added).

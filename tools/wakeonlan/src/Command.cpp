@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "FileText.h"
-#include "wol/AddressText.h"
 #include "wol/Config.h"
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
@@ -30,6 +29,7 @@
 #include "wol/Output.h"
 #include "wol/Packet.h"
 #include "wol/Plan.h"
+#include "wol/Resolve.h"
 #include "wol/Send.h"
 #include "wol/Text.h"
 
@@ -55,85 +55,6 @@ ConfigEnvironment EnvironmentForConfig() {
         }
     }
     return environment;
-}
-
-// ---- addresses ----------------------------------------------------------------
-
-// Fills the address of `target`; on failure returns the exit status and a message.
-int ResolveAddress(const std::string& text, bool ipv6Only, Target& target, std::string& error) {
-    const std::optional<AddressText> parsed = ParseAddressText(text, error);
-    if (!parsed) {
-        return kExitUsage;
-    }
-    const std::string& host = parsed->host;
-    target.mode = Mode::Address;
-    if (parsed->kind == AddressText::Kind::Ipv4) {
-        if (ipv6Only) {
-            error = "-6 (ipv6) was given, but " + Quote(host) + " is an IPv4 address";
-            return kExitUsage;
-        }
-        inet_pton(AF_INET, host.c_str(), &target.address4.sin_addr);
-        target.address4.sin_family = AF_INET;
-        target.addressIsIpv6 = false;
-        return kExitOk;
-    }
-    if (parsed->kind == AddressText::Kind::Ipv6) {
-        inet_pton(AF_INET6, host.c_str(), &target.address6.sin6_addr);
-        target.address6.sin6_family = AF_INET6;
-        target.addressIsIpv6 = true;
-        const std::string& scope = parsed->scope;
-        if (!scope.empty()) {
-            unsigned long number = 0;
-            const unsigned index = ParseUnsigned(scope, 0xffffffffUL, number)
-                                       ? static_cast<unsigned>(number)
-                                       : if_nametoindex(scope.c_str());
-            if (index == 0) {
-                error = "there is no interface " + Quote(scope, 32) + " for the scope of " +
-                        Quote(text);
-                return kExitSendFailed;
-            }
-            target.address6.sin6_scope_id = index;
-        }
-        return kExitOk;
-    }
-    addrinfo hints{};
-    hints.ai_family = ipv6Only ? AF_INET6 : AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* list = nullptr;
-    int rc = getaddrinfo(host.c_str(), nullptr, &hints, &list);
-    if (rc != 0) {
-        error = "cannot find the address of " + Quote(host) + ": " +
-                (rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc));
-        return (rc == EAI_NONAME
-#ifdef EAI_NODATA
-                || rc == EAI_NODATA
-#endif
-                )
-                   ? kExitUsage
-                   : kExitSendFailed;
-    }
-    const addrinfo* pick = nullptr;
-    for (const addrinfo* a = list; a; a = a->ai_next)
-        if (a->ai_family == AF_INET && !pick)
-            pick = a;
-    if (!pick)
-        for (const addrinfo* a = list; a; a = a->ai_next)
-            if (a->ai_family == AF_INET6 && !pick)
-                pick = a;
-    if (!pick) {
-        freeaddrinfo(list);
-        error = "cannot find an IP address for " + Quote(host);
-        return kExitSendFailed;
-    }
-    if (pick->ai_family == AF_INET) {
-        std::memcpy(&target.address4, pick->ai_addr, sizeof target.address4);
-        target.addressIsIpv6 = false;
-    } else {
-        std::memcpy(&target.address6, pick->ai_addr, sizeof target.address6);
-        target.addressIsIpv6 = true;
-    }
-    freeaddrinfo(list);
-    return kExitOk;
 }
 
 // ---- the work -----------------------------------------------------------------
@@ -217,7 +138,8 @@ void SleepUntil(const timespec& start, unsigned ms) {
 
 class Run {
   public:
-    Run(Writer& out, Writer& err) : out_(out), err_(err) {}
+    Run(Writer& out, Writer& err, HostLookup lookUp)
+        : out_(out), err_(err), lookUp_(std::move(lookUp)) {}
 
     int Main(std::span<const std::string_view> args);
 
@@ -244,6 +166,7 @@ class Run {
 
     Writer& out_;
     Writer& err_;
+    HostLookup lookUp_;
     Status status_;
     std::set<std::string> notesShown_;
     Options options_;
@@ -377,10 +300,9 @@ void Run::Prepare(Group& group) {
     if (r.raw) {
         target.mode = Mode::Raw;
     } else if (!r.address.empty()) {
-        std::string error;
-        int status = ResolveAddress(r.address, r.ipv6, target, error);
-        if (status != kExitOk) {
-            Problem(status, error + forWhom);
+        const Resolution resolution = ResolveAddress(r.address, r.ipv6, lookUp_, target);
+        if (resolution.status != kExitOk) {
+            Problem(resolution.status, resolution.error + forWhom);
             return;
         }
         const in6_addr& a6 = target.address6.sin6_addr;
@@ -619,7 +541,8 @@ int RunCommand(int argc, char** argv) {
     if (outputClosed) {
         out.FailWrites(EBADF);
     }
-    Run run(out, err);
+    Run run(out, err,
+            [](const std::string& host, bool ipv6Only) { return LookUpHost(host, ipv6Only); });
     int status = run.Main(args);
     if (!out.Flush()) {
         err << "WakeOnLAN: cannot write to standard output: " << std::strerror(out.Error()) << '\n';

@@ -3,11 +3,9 @@
 
 #include <string_view>
 
-namespace wol {
+#include "wol/ExitStatus.h"
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitSendFailed = 1;  // a packet could not be sent
-inline constexpr int kExitUsage = 2;       // bad option, MAC, list line or configuration
+namespace wol {
 
 // The text of --help.
 std::string_view HelpText();

@@ -1,0 +1,55 @@
+// From the text of an address to where the packets go: a literal address at
+// once, a host name through a look-up that is passed in, so that every
+// outcome is tested without a resolver or a network.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "wol/Plan.h"
+
+namespace wol {
+
+// What a host-name look-up found.
+struct HostAddresses {
+    enum class Outcome {
+        Found,       // ipv4 and ipv6 hold the first address of each family found
+        NoSuchName,  // the name does not exist (or has no address of the family)
+        Failed,      // the resolver failed, perhaps for a while
+        TimedOut,    // no answer within the limit
+    };
+    Outcome outcome = Outcome::Failed;
+    std::string reason;  // NoSuchName, Failed: the resolver's words
+    std::optional<sockaddr_in> ipv4;
+    std::optional<sockaddr_in6> ipv6;
+};
+
+// Looks up `host`, IPv6 addresses only when `ipv6Only` is set.
+using HostLookup = std::function<HostAddresses(const std::string& host, bool ipv6Only)>;
+
+// How long a host name may take: the command's caller (Dorvale) waits for it.
+inline constexpr int kLookupLimitMs = 2000;
+
+// The system's resolver (getaddrinfo, run by getaddrinfo_a) given at most
+// `limitMs`. A look-up that has not ended by then is left to finish on its
+// own thread, which ends with the process.
+HostAddresses LookUpHost(const std::string& host, bool ipv6Only, int limitMs = kLookupLimitMs);
+
+// The outcome of ResolveAddress: the exit status it calls for and, unless
+// that is kExitOk, the message.
+struct Resolution {
+    int status = 0;
+    std::string error;
+};
+
+// Sets target.mode to Mode::Address and fills the address from `text`: an
+// IPv4 address, an IPv6 address ([ADDRESS] and ADDRESS%SCOPE too) or a host
+// name, looked up with `lookUp` (IPv4 preferred; with `ipv6Only`, IPv6 only).
+Resolution ResolveAddress(std::string_view text, bool ipv6Only, const HostLookup& lookUp,
+                          Target& target);
+
+}  // namespace wol
