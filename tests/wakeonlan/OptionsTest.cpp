@@ -68,11 +68,57 @@ TEST(Options, UsageErrors) {
         {{"--raw", "m"}, "--raw needs --interface NAME"},
         {{"--raw", "-I", "lo", "-6", "m"}, "--raw and -6 exclude each other"},
         {{"--raw", "-I", "lo", "--ip", "1.2.3.4", "m"}, "--raw and --ip exclude each other"},
+        {{"--unicast", "m"},
+         "--unicast needs --raw (a frame to the device's own MAC is a raw frame)"},
+        {{"--timeout", "5", "m"}, "--timeout needs --wait HOST[:PORT]"},
+        {{"--resend", "5", "m"}, "--resend needs --wait HOST[:PORT]"},
+        {{"--wait", "nas", "--timeout", "0", "m"},
+         "--timeout needs a number of seconds from 1 to 86400, not '0'"},
+        {{"--wait", "nas", "--resend", "x", "m"},
+         "--resend needs a number of seconds from 0 (never) to 86400, not 'x'"},
+        {{"--wait", "nas:", "m"}, "--wait needs a port from 1 to 65535 after ':', not 'nas:'"},
+        {{"--wait", "nas:0", "m"}, "--wait needs a port from 1 to 65535 after ':', not 'nas:0'"},
+        {{"--wait", "[::1]22", "m"}, "--wait needs HOST[:PORT], not '[::1]22'"},
+        {{"--wait", "[::1", "m"}, "--wait needs HOST[:PORT], not '[::1'"},
+        {{"--wait", "nas;reboot", "m"},
+         "--wait needs an IP address or host name, not 'nas;reboot'"},
+        {{"--wait", "", "m"}, "--wait needs an IP address or host name, not ''"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(Parse(c.args).error, c.error);
     }
+}
+
+TEST(Options, WaitTargets) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* host;
+        std::uint16_t port;
+        unsigned timeout;
+        unsigned resend;
+    };
+    const Case cases[] = {
+        {{"--wait", "nas"}, "nas", 22, 60, 10},
+        {{"--wait=nas:2222", "--timeout", "120", "--resend", "0"}, "nas", 2222, 120, 0},
+        {{"--wait", "192.0.2.5:80"}, "192.0.2.5", 80, 60, 10},
+        {{"--wait", "[::1]:8022"}, "::1", 8022, 60, 10},
+        {{"--wait", "[fe80::1%eth0]"}, "fe80::1%eth0", 22, 60, 10},
+        {{"--wait", "2001:db8::5"}, "2001:db8::5", 22, 60, 10},  // no port without brackets
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        std::vector<std::string_view> args = c.args;
+        args.push_back("aa:bb:cc:dd:ee:ff");
+        auto p = Parse(args);
+        ASSERT_EQ(p.error, "");
+        ASSERT_TRUE(p.options.wait.has_value());
+        EXPECT_EQ(p.options.wait->target.host, c.host);
+        EXPECT_EQ(p.options.wait->target.port, c.port);
+        EXPECT_EQ(p.options.wait->timeoutSeconds, c.timeout);
+        EXPECT_EQ(p.options.wait->resendSeconds, c.resend);
+    }
+    EXPECT_FALSE(Parse({"aa:bb:cc:dd:ee:ff"}).options.wait.has_value());
 }
 
 TEST(Options, NoPasswordOnTheCommandLineAndNoEcho) {

@@ -317,6 +317,28 @@ std::vector<std::vector<std::uint8_t>> UdpListener::Receive(int waitMs) {
     return ReceiveAll(fd_, waitMs);
 }
 
+std::vector<std::vector<std::uint8_t>> UdpListener::ReceiveCount(std::size_t count, int limitMs) {
+    std::vector<std::vector<std::uint8_t>> packets;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (packets.size() < count) {
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        deadline - std::chrono::steady_clock::now())
+                                        .count());
+        pollfd p{fd_, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, left) <= 0) {
+            break;
+        }
+        std::vector<std::uint8_t> buffer(65536);
+        ssize_t n = recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (n < 0) {
+            break;
+        }
+        buffer.resize(static_cast<std::size_t>(n));
+        packets.push_back(std::move(buffer));
+    }
+    return packets;
+}
+
 RawListener::RawListener() {
     fd_ = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(0x0842));
     if (fd_ < 0) {

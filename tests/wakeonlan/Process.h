@@ -65,6 +65,9 @@ class UdpListener {
     // Datagrams that arrive within `waitMs` of each other (the first within
     // `waitMs` too).
     std::vector<std::vector<std::uint8_t>> Receive(int waitMs = 300);
+    // Waits for `count` datagrams (at most `limitMs` in all); returns those
+    // that came.
+    std::vector<std::vector<std::uint8_t>> ReceiveCount(std::size_t count, int limitMs = 20000);
 
   private:
     int fd_ = -1;

@@ -32,6 +32,7 @@
 #include "wol/Resolve.h"
 #include "wol/Send.h"
 #include "wol/Text.h"
+#include "wol/Wait.h"
 
 namespace wol {
 namespace {
@@ -155,6 +156,7 @@ class Run {
     void Prepare(Group& group);
     void SendAll();
     void Summarize();
+    void WaitForDevice(long long startMs);
 
     void Note(const std::string& message) {
         if (options_.verbosity == Verbosity::Quiet || !notesShown_.insert(message).second) {
@@ -474,6 +476,55 @@ void Run::Summarize() {
     }
 }
 
+void Run::WaitForDevice(long long startMs) {
+    const WaitSettings& wait = *options_.wait;
+    const std::string where =
+        Escape(wait.target.host) + " port " + std::to_string(wait.target.port);
+    const bool quiet = options_.verbosity == Verbosity::Quiet;
+    if (options_.dryRun) {
+        if (!quiet) {
+            out_ << "then wait up to " << std::to_string(wait.timeoutSeconds) << " s for " << where
+                 << (wait.resendSeconds > 0
+                         ? ", sending again every " + std::to_string(wait.resendSeconds) + " s"
+                         : std::string())
+                 << "\n";
+        }
+        return;
+    }
+    const bool anySent = std::any_of(groups_.begin(), groups_.end(), [](const Group& group) {
+        return std::any_of(group.taken.begin(), group.taken.end(),
+                           [](std::size_t taken) { return taken > 0; });
+    });
+    if (!anySent) {
+        Problem(kExitSendFailed, "nothing was sent: not waiting for " + where);
+        return;
+    }
+    if (options_.verbosity == Verbosity::Verbose) {
+        out_ << "waiting up to " << std::to_string(wait.timeoutSeconds) << " s for " << where
+             << "\n";
+    }
+    out_.Flush();  // what was sent is known before the wait
+    const WaitResult result = WaitUntilUp(
+        wait, lookUp_,
+        [this] {
+            SendAll();
+            out_.Flush();
+        },
+        startMs);
+    // Whether the device answered is the outcome; only a usage error wins
+    // over it, as it needs fixing first.
+    const bool usage = status_.value == kExitUsage;
+    status_.value = usage ? kExitUsage : result.status;
+    if (result.status == kExitOk) {
+        if (!quiet) {
+            out_ << result.message << "\n";
+        }
+        return;
+    }
+    out_.Flush();
+    err_ << "WakeOnLAN: " << result.message << '\n';
+}
+
 int Run::Main(std::span<const std::string_view> args) {
     ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
@@ -505,8 +556,12 @@ int Run::Main(std::span<const std::string_view> args) {
     MakeGroups();
     for (Group& group : groups_)
         Prepare(group);
+    const long long startMs = NowMs();
     SendAll();
     Summarize();
+    if (options_.wait) {
+        WaitForDevice(startMs);
+    }
     return status_.value;
 }
 

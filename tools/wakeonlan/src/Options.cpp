@@ -17,6 +17,9 @@ enum class Id {
     Delay,
     PasswordFile,
     File,
+    Wait,
+    Timeout,
+    Resend,
     DryRun,
     Verbose,
     Quiet,
@@ -42,6 +45,9 @@ constexpr OptionInfo kOptionTable[] = {
     {'d', "delay", true, Id::Delay},
     {0, "password-file", true, Id::PasswordFile},
     {'f', "file", true, Id::File},
+    {0, "wait", true, Id::Wait},
+    {0, "timeout", true, Id::Timeout},
+    {0, "resend", true, Id::Resend},
     {'n', "dry-run", false, Id::DryRun},
     {'v', "verbose", false, Id::Verbose},
     {'q', "quiet", false, Id::Quiet},
@@ -67,8 +73,17 @@ std::string Display(const OptionInfo& option) {
     return "--" + std::string(option.longName);
 }
 
+// --wait, --timeout and --resend as given, put together at the end.
+struct WaitParts {
+    std::optional<WaitTarget> waitTarget;
+    std::optional<unsigned> timeout;
+    std::optional<unsigned> resend;
+};
+
 // Applies one option; returns a message or "".
-std::string Apply(Options& options, const OptionInfo& option, std::string_view value) {
+std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& option,
+                  std::string_view value) {
+    auto& [waitTarget, timeout, resend] = waitParts;
     Settings& s = options.settings;
     unsigned long number = 0;
     switch (option.id) {
@@ -128,6 +143,29 @@ std::string Apply(Options& options, const OptionInfo& option, std::string_view v
                 return "--file needs a file name ('-' for standard input)";
             options.files.push_back(value);
             break;
+        case Id::Wait: {
+            std::string error;
+            std::optional<WaitTarget> target = ParseWaitTarget(value, error);
+            if (!target) {
+                return error;
+            }
+            waitTarget = std::move(*target);
+            break;
+        }
+        case Id::Timeout:
+            if (!ParseUnsigned(value, kMaxWaitTimeout, number) || number == 0) {
+                return "--timeout needs a number of seconds from 1 to " +
+                       std::to_string(kMaxWaitTimeout) + ", not " + Quote(value);
+            }
+            timeout = static_cast<unsigned>(number);
+            break;
+        case Id::Resend:
+            if (!ParseUnsigned(value, kMaxWaitTimeout, number)) {
+                return "--resend needs a number of seconds from 0 (never) to " +
+                       std::to_string(kMaxWaitTimeout) + ", not " + Quote(value);
+            }
+            resend = static_cast<unsigned>(number);
+            break;
         case Id::DryRun:
             options.dryRun = true;
             break;
@@ -166,6 +204,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         result.error = std::move(message);
         return result;
     };
+    WaitParts waitParts;
     bool endOfOptions = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -196,7 +235,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             } else if (equals != std::string_view::npos) {
                 return fail(Display(*option) + " takes no value");
             }
-            std::string message = Apply(options, *option, value);
+            std::string message = Apply(options, waitParts, *option, value);
             if (!message.empty())
                 return fail(message);
             if (options.help || options.version)
@@ -220,7 +259,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 }
                 j = arg.size();
             }
-            std::string message = Apply(options, *option, value);
+            std::string message = Apply(options, waitParts, *option, value);
             if (!message.empty())
                 return fail(message);
             if (options.help || options.version)
@@ -239,6 +278,16 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             return fail("--raw and --ip exclude each other");
         if (!s.interface)
             return fail("--raw needs --interface NAME");
+    }
+    if (waitParts.waitTarget) {
+        WaitSettings wait;
+        wait.target = *waitParts.waitTarget;
+        wait.timeoutSeconds = waitParts.timeout.value_or(kDefaultWaitTimeout);
+        wait.resendSeconds = waitParts.resend.value_or(kDefaultResendInterval);
+        options.wait = wait;
+    } else if (waitParts.timeout || waitParts.resend) {
+        return fail(std::string(waitParts.timeout ? "--timeout" : "--resend") +
+                    " needs --wait HOST[:PORT]");
     }
     if (options.macs.empty() && options.files.empty())
         return fail("no MAC address given (see --help)");

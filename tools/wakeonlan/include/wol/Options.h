@@ -1,12 +1,14 @@
 // The command line.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "wol/Config.h"
+#include "wol/Wait.h"
 
 namespace wol {
 
@@ -17,6 +19,7 @@ struct Options {
     std::vector<std::string_view> macs;   // operands, as given
     std::vector<std::string_view> files;  // -f FILE ("-": standard input)
     Verbosity verbosity = Verbosity::Normal;
+    std::optional<WaitSettings> wait;  // --wait, with --timeout and --resend
     bool dryRun = false;
     bool help = false;
     bool version = false;
