@@ -81,7 +81,11 @@ TEST(Options, UsageErrors) {
         {{"--wait", "[::1]22", "m"}, "--wait needs HOST[:PORT], not '[::1]22'"},
         {{"--wait", "[::1", "m"}, "--wait needs HOST[:PORT], not '[::1'"},
         {{"--wait", "nas;reboot", "m"},
-         "--wait needs an IP address or host name, not 'nas;reboot'"},
+         "--wait needs an IP address or host name, not 'nas;reboot': 'nas;reboot' is not an IP "
+         "address or host name"},
+        {{"--wait", "256.1.1.1:22", "m"},
+         "--wait needs an IP address or host name, not '256.1.1.1:22': '256.1.1.1' is not an "
+         "IPv4 address (expected four numbers from 0 to 255 such as 192.168.1.255)"},
         {{"--wait", "", "m"}, "--wait needs an IP address or host name, not ''"},
     };
     for (const Case& c : cases) {

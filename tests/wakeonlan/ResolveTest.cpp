@@ -75,6 +75,10 @@ TEST(Resolve, AddressesAndNames) {
         {"fe80::1%no-such-if0", false, wol::kExitSendFailed,
          "there is no interface 'no-such-if0' for the scope of 'fe80::1%no-such-if0'"},
         {"host;reboot", false, wol::kExitUsage, "'host;reboot' is not an IP address or host name"},
+        // Numbers are never taken for names: no look-up goes out for them.
+        {"1.2.3.4.5", false, wol::kExitUsage,
+         "'1.2.3.4.5' is not an IPv4 address (expected four numbers from 0 to 255 such as "
+         "192.168.1.255)"},
         {"both", false, wol::kExitOk, "192.0.2.7"},  // IPv4 preferred
         {"both", true, wol::kExitOk, "2001:db8::7"},
         {"six", false, wol::kExitOk, "2001:db8::6"},

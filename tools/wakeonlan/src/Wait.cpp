@@ -1,6 +1,5 @@
 #include "wol/Wait.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "wol/Entries.h"
+#include "wol/AddressText.h"
 #include "wol/ExitStatus.h"
 #include "wol/Text.h"
 
@@ -19,12 +18,6 @@ namespace wol {
 namespace {
 
 constexpr long long kAttemptIntervalMs = 1000;
-
-bool IsLiteral(const std::string& host, int family) {
-    std::string bare = host.substr(0, host.find('%'));
-    unsigned char buffer[sizeof(in6_addr)];
-    return inet_pton(family, bare.c_str(), buffer) == 1;
-}
 
 void SleepMs(long long ms) {
     if (ms <= 0) {
@@ -133,9 +126,12 @@ std::optional<WaitTarget> ParseWaitTarget(std::string_view text, std::string& er
         }
         target.port = static_cast<std::uint16_t>(number);
     }
-    const bool literal = IsLiteral(target.host, AF_INET) || IsLiteral(target.host, AF_INET6);
-    if (!literal && !LooksLikeHostName(target.host)) {
+    std::string problem;
+    if (target.host.empty() || !ParseAddressText(target.host, problem)) {
         error = "--wait needs an IP address or host name, not " + Quote(text);
+        if (!problem.empty()) {
+            error += ": " + problem;
+        }
         return std::nullopt;
     }
     return target;
