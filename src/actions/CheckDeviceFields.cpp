@@ -1,4 +1,4 @@
-#include "actions/CheckDeviceFields.h"
+#include "CheckDeviceFields.h"
 
 #include "devices/BoundedText.h"
 #include "devices/TextFunctions.h"

@@ -1,6 +1,6 @@
 #include "actions/DeviceHooks.h"
 
-#include "actions/CheckDeviceFields.h"
+#include "CheckDeviceFields.h"
 #include "actions/EntrySplit.h"
 #include "devices/BoundedText.h"
 #include "platform/ListView.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "devices/OpenFile.h"
+#include "OpenFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "devices/OpenFile.h"
+#include "OpenFile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "OpenFile.h"
 #include "devices/ListFile.h"
-#include "devices/OpenFile.h"
 
 namespace {
 

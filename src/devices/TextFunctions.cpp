@@ -1,6 +1,6 @@
 #include "devices/TextFunctions.h"
 
-#include "devices/Utf8.h"
+#include "Utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "devices/Utf8.h"
+#include "Utf8.h"
 
 namespace {
 

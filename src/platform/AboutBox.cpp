@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "WindowFit.h"
+#include "WindowWidget.h"
 #include "platform/Application.h"
 #include "platform/DiskObject.h"
 #include "platform/LayerTexts.h"
 #include "platform/Toolkit.h"
-#include "platform/WindowFit.h"
-#include "platform/WindowWidget.h"
 
 namespace platform {
 

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <iostream>
 
+#include "ToolkitWindows.h"
+#include "Translations.h"
 #include "platform/DiskObject.h"
 #include "platform/MenuStrip.h"
 #include "platform/ScriptPort.h"
 #include "platform/Toolkit.h"
-#include "platform/ToolkitWindows.h"
-#include "platform/Translations.h"
 #include "platform/Window.h"
 #include "platform/help/HelpViewer.h"
 
@@ -122,7 +122,7 @@ void Application::applySavedLook() {
 }
 
 std::string Application::versionNumber() const {
-    // "$VER: Dorvale 0.4 (25.03.22)" gives "0.4".
+    // "$VER: <name> <version> (<date>)" gives the version.
     const std::string& text = attributes_.version;
     const std::size_t afterName = text.find(' ', text.find(' ') + 1);
     if (afterName == std::string::npos) {

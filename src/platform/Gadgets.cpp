@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/TextEscapes.h"
+#include "TextEscapes.h"
 
 namespace platform {
 

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "TextEscapes.h"
 #include "platform/EntryStore.h"
-#include "platform/TextEscapes.h"
 
 namespace platform {
 

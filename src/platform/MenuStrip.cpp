@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
-#include "platform/TextEscapes.h"
+#include "TextEscapes.h"
 
 namespace platform {
 

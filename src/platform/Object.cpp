@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QWidget>
 
-#include "platform/TextEscapes.h"
+#include "TextEscapes.h"
 
 namespace platform {
 

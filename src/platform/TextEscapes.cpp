@@ -1,4 +1,4 @@
-#include "platform/TextEscapes.h"
+#include "TextEscapes.h"
 
 namespace platform {
 

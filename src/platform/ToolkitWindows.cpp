@@ -1,4 +1,4 @@
-#include "platform/ToolkitWindows.h"
+#include "ToolkitWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,8 +13,8 @@
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
+#include "WindowFit.h"
 #include "platform/LayerTexts.h"
-#include "platform/WindowFit.h"
 
 namespace platform {
 

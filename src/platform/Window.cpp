@@ -6,9 +6,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "WindowFit.h"
+#include "WindowWidget.h"
 #include "platform/Application.h"
-#include "platform/WindowFit.h"
-#include "platform/WindowWidget.h"
 #include "platform/help/HelpViewer.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/WindowFit.h"
+#include "WindowFit.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,14 +1,14 @@
-#include "ui/DeviceWindow.h"
+#include "DeviceWindow.h"
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "mac/Mac.h"
 #include "platform/Gadgets.h"
 #include "platform/StringField.h"
 #include "platform/Window.h"
-#include "wol/Mac.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::optional<std::array<std::string, 6>> PastedOctets(std::string_view pasted) 
     if (first == std::string_view::npos) {
         return std::nullopt;
     }
-    return wol::SplitMacOctets(pasted.substr(first, pasted.find_last_not_of(kAround) - first + 1));
+    return mac::SplitMacOctets(pasted.substr(first, pasted.find_last_not_of(kAround) - first + 1));
 }
 
 platform::Group* Row(const std::vector<platform::Object*>& children, const char* help) {

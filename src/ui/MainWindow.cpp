@@ -1,4 +1,4 @@
-#include "ui/MainWindow.h"
+#include "MainWindow.h"
 
 #include "platform/Gadgets.h"
 #include "platform/ListView.h"

@@ -1,11 +1,11 @@
 #include "ui/ObjectTree.h"
 
+#include "DeviceWindow.h"
+#include "MainWindow.h"
 #include "platform/AboutBox.h"
 #include "platform/Application.h"
 #include "platform/Toolkit.h"
 #include "shell/texts/CatText.h"
-#include "ui/DeviceWindow.h"
-#include "ui/MainWindow.h"
 
 Objects BuildObjectTree(const ObjectTreeInputs& in) {
     Objects o;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ScriptPort.h"
+#include "shell/texts/Version.h"
 
 namespace {
 
@@ -78,9 +79,12 @@ class Recorder {
 
 TEST(ScriptPort, InfoTellsTheSixValues) {
     const auto info = [] {
-        return ApplicationInfo{
-            "Dorvale",     "the Dorvale developers",       "© 2022–2026 the Dorvale developers",
-            "Wake On Lan", "$VER: Dorvale 0.4 (25.03.22)", "DORVALE"};
+        return ApplicationInfo{"Dorvale",
+                               "the Dorvale developers",
+                               "© 2022–2026 the Dorvale developers",
+                               "Wake On Lan",
+                               "$VER: Dorvale " DORVALE_VERSION " (" DORVALE_RELEASE_DAY ")",
+                               "DORVALE"};
     };
     const auto port = ScriptPort::Open("DORVALE", {{}, {}, {}, info});
     ASSERT_NE(port, nullptr);
@@ -92,7 +96,9 @@ TEST(ScriptPort, InfoTellsTheSixValues) {
     EXPECT_EQ(call.output.toStdString(),
               "({'title': 'Dorvale', 'author': 'the Dorvale developers', "
               "'copyright': '© 2022–2026 the Dorvale developers', 'description': 'Wake On Lan', "
-              "'version': '$VER: Dorvale 0.4 (25.03.22)', 'base': 'DORVALE'},)\n");
+              "'version': '$VER: Dorvale " DORVALE_VERSION " (" DORVALE_RELEASE_DAY
+              ")', "
+              "'base': 'DORVALE'},)\n");
 }
 
 TEST(ScriptPort, EachCallRunsItsOwnCommandAfterTheReply) {

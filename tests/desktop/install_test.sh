@@ -56,11 +56,11 @@ done
 cmp -s "$prefix/bin/sleep" "$source/data/icons/dorvale-128.png" || fail "bin/sleep is not the icon"
 [ "$(ls -A "$prefix/bin")" = sleep ] || fail "bin/ holds more than the icon: $(ls -A "$prefix/bin")"
 [ -d "$prefix/catalogs" ] || fail "no catalogs/ folder"
-if [ -f "$source/data/Dorvale.guide" ]; then
-    cmp -s "$prefix/Dorvale.guide" "$source/data/Dorvale.guide" || fail "Dorvale.guide differs"
-fi
-if [ -f "$source/tools/wakeonlan/WakeOnLAN.1" ]; then
-    expect_file "$prefix/man/man1/WakeOnLAN.1" "$data_home/man/man1/WakeOnLAN.1"
+cmp -s "$prefix/Dorvale.guide" "$source/data/Dorvale.guide" || fail "Dorvale.guide differs"
+expect_file "$prefix/man/man1/WakeOnLAN.1" "$data_home/man/man1/WakeOnLAN.1"
+# Both carry the build's version: nothing is left unfilled.
+if grep -l '@[A-Z_]*@' "$prefix/man/man1/WakeOnLAN.1" "$data_home/metainfo/$app_id.metainfo.xml"; then
+    fail "version placeholders left in the files above"
 fi
 desktop="$data_home/applications/$app_id.desktop"
 metainfo="$data_home/metainfo/$app_id.metainfo.xml"

@@ -13,6 +13,7 @@
 
 #include "ProgramFixture.h"
 #include "platform/Application.h"
+#include "shell/texts/Version.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ void MainWindowTest::showsItsTextsKeysAndHelps() {
     auto* window = RunningProgram::find<QWidget>("MainWindow");
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Dorvale"));
-    QCOMPARE(window->property("screenTitle").toString(), QStringLiteral("Dorvale 0.4 (25.03.22)"));
+    QCOMPARE(window->property("screenTitle").toString(),
+             QStringLiteral("Dorvale " DORVALE_VERSION " (" DORVALE_RELEASE_DAY ")"));
     QCOMPARE(window->property("windowId").toString(), QStringLiteral("MWIN"));
     QTRY_VERIFY(window->isVisible());
 
@@ -198,7 +200,7 @@ void MainWindowTest::aboutOpensTheAboutWindowWithItsCredits() {
     QTRY_VERIFY(about->isVisible());
     QCOMPARE(about->findChild<QLabel*>("AboutTitle")->text(), QStringLiteral("Dorvale"));
     QCOMPARE(about->findChild<QLabel*>("AboutVersion")->text(),
-             QStringLiteral("Dorvale 0.4 (25.03.22)"));
+             QStringLiteral("Dorvale " DORVALE_VERSION " (" DORVALE_RELEASE_DAY ")"));
     QCOMPARE(about->findChild<QLabel*>("AboutDescription")->text(), QStringLiteral("Wake On Lan"));
     QVERIFY(!about->findChild<QLabel*>("AboutCredits")->text().isEmpty());
     QVERIFY(about->findChild<QLabel*>("AboutCopyright")->text().contains("Dorvale developers"));

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "ProgramFixture.h"
+#include "shell/texts/Version.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void CatalogTest::sharedIdsChangeTogetherAndFixedTextsStay() {
     QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("&MUI"));
     QCOMPARE(RunningProgram::find<QWidget>("MainWindow")->windowTitle(), QStringLiteral("Dorvale"));
     QCOMPARE(RunningProgram::find<QWidget>("MainWindow")->property("screenTitle").toString(),
-             QStringLiteral("Dorvale 0.4 (25.03.22)"));
+             QStringLiteral("Dorvale " DORVALE_VERSION " (" DORVALE_RELEASE_DAY ")"));
     QCOMPARE(RunningProgram::find<QWidget>("EditWindow")->property("screenTitle").toString(),
              QStringLiteral("Dorvale"));
 }

@@ -348,7 +348,7 @@ TEST(Command, ExitStatuses) {
         }
         EXPECT_EQ(listener.Receive(c.packets ? 300 : 50).size(), c.packets);
     }
-    EXPECT_EQ(RunWakeOnLan({"--version"}).out, "WakeOnLAN 0.4\n");
+    EXPECT_EQ(RunWakeOnLan({"--version"}).out, "WakeOnLAN " EXPECTED_VERSION "\n");
     Result help = RunWakeOnLan({"--help"});
     EXPECT_TRUE(help.out.starts_with("Usage: WakeOnLAN")) << help.out;
     EXPECT_NE(help.out.find("Exit status"), std::string::npos);

@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "WindowFit.h"
 #include "platform/LayerTexts.h"
-#include "platform/WindowFit.h"
 #include "platform/help/GuideDocument.h"
 
 namespace platform {

@@ -9,7 +9,7 @@ namespace wol {
 
 // The text of --help.
 std::string_view HelpText();
-// "WakeOnLAN 0.4".
+// "WakeOnLAN" and the version.
 std::string_view VersionText();
 
 // Runs the command with the process's environment, standard output and

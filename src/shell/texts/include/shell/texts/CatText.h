@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CatalogText.h"
+#include "shell/texts/Version.h"
 
 namespace platform {
 class Catalog;
@@ -82,8 +83,9 @@ inline constexpr TextId kAll[] = {kProject,
 namespace fixed_texts {
 inline constexpr const char* kToolkitMenu = "MUI";
 inline constexpr const char* kProgramName = "Dorvale";
-inline constexpr const char* kScreenTitle = "Dorvale 0.4 (25.03.22)";
-inline constexpr const char* kVersion = "$VER: Dorvale 0.4 (25.03.22)";
+inline constexpr const char* kScreenTitle = "Dorvale " DORVALE_VERSION " (" DORVALE_RELEASE_DAY ")";
+inline constexpr const char* kVersion =
+    "$VER: Dorvale " DORVALE_VERSION " (" DORVALE_RELEASE_DAY ")";
 inline constexpr const char* kDescription = "Wake On Lan";
 inline constexpr const char* kHelpFile = "Dorvale.guide";
 inline constexpr const char* kBase = "DORVALE";

@@ -1,6 +1,6 @@
-#include "wol/Mac.h"
+#include "mac/Mac.h"
 
-namespace wol {
+namespace mac {
 namespace {
 
 constexpr bool IsHex(char c) {
@@ -142,4 +142,4 @@ std::string FormatMac(const MacAddress& mac) {
     return std::string(buffer, sizeof buffer);
 }
 
-}  // namespace wol
+}  // namespace mac

@@ -1,0 +1,25 @@
+# The layers of Dorvale and of its wake command, lowest first, and what each may use.
+#
+# This table is the one statement of the layer order. The build reads it: each layer's library
+# exposes only its own include root (<folder>/include) and links exactly the layers named here,
+# so a header of any other layer is not on its include path. The test `layers`
+# (tests/layers/CheckLayers.cmake) reads it too, and refuses any include in a layer's folder
+# that names a header of a layer it may not use, also one that a transitive link would let
+# through, and any Qt include outside the platform layer.
+#
+# The one exception to the folders: the texts live in the shell's folder (src/shell/texts) but
+# are a layer of their own near the bottom, so devices and ui may include "shell/texts/...".
+# Nothing else of the shell may be included from below.
+#
+#             layer     target            folder            may use
+dorvale_layer(mac       dorvale_mac       lib/mac)
+dorvale_layer(wol       wol               tools/wakeonlan   mac)
+dorvale_layer(platform  dorvale_platform  src/platform)   # and Qt, linked privately
+dorvale_layer(texts     dorvale_texts     src/shell/texts   platform)
+dorvale_layer(devices   dorvale_devices   src/devices       platform texts)
+dorvale_layer(ui        dorvale_ui        src/ui            platform texts mac)
+dorvale_layer(actions   dorvale_actions   src/actions       platform devices ui)
+dorvale_layer(shell     dorvale_shell     src/shell         platform texts devices ui actions)
+
+# The only layer that may include Qt.
+set(DORVALE_QT_LAYER platform)

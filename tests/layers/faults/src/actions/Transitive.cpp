@@ -1,0 +1,2 @@
+// The actions may not use the texts, though their link to ui would let the header through.
+#include "shell/texts/CatText.h"

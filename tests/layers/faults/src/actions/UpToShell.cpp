@@ -1,0 +1,2 @@
+// The shell sits above the actions.
+#include "shell/Lifecycle.h"

@@ -1,0 +1,3 @@
+// Devices may use the texts and its own headers.
+#include "devices/ListFile.h"
+#include "shell/texts/CatText.h"

@@ -1,0 +1,2 @@
+// The path climbs out to another layer.
+#include "../ui/include/ui/Objects.h"

@@ -1,0 +1,2 @@
+// No layer has this header.
+#include "nowhere/Thing.h"

@@ -1,0 +1,2 @@
+// Devices sit below ui.
+#include "ui/Objects.h"

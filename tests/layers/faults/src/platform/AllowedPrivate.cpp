@@ -1,0 +1,4 @@
+// The platform may include its own headers beside it, and Qt.
+#include <QWidget>
+
+#include "Private.h"

@@ -1,0 +1,1 @@
+// The texts, which devices and ui may use.

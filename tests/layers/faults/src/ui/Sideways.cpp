@@ -1,0 +1,2 @@
+// Ui and devices stand side by side.
+#include "devices/ListFile.h"

@@ -1,0 +1,2 @@
+// Qt belongs to the platform alone.
+#include <QWidget>
