@@ -54,8 +54,12 @@ void CheckAccepted(std::string_view text, const wol::ConfigFile& config, bool is
         FUZZ_CHECK(!wol::CheckDestination(section));
         FUZZ_CHECK(isPrivate || !KeepsPassword(section));
     }
-    // Every header's MAC has its section.
+    // Every header's MAC has its section (a byte order mark before the first line is no part
+    // of it).
     std::size_t headers = 0;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = wol::TrimBlanks(text.substr(0, end));

@@ -1,10 +1,12 @@
 // The whole input is a host file given to WakeOnLAN with -f. Each line is classified here after
-// the documented grammar (blank or # comment: nothing; a MAC; "name| MAC" with the MAC after the
-// last bar; one word: a MAC or a host name; "name MAC" or "MAC name"; anything else: a problem),
-// and the parser must agree line by line: the same devices in the same order, the same names at
-// the same places with their own line numbers, a problem for every other line, naming that line,
-// in one line of printable ASCII whatever bytes the file holds. Fed in small pieces, the parser
-// gives the same list.
+// the documented grammar (blank or # comment: nothing; a line longer than the line limit: a
+// problem; a MAC; "name| MAC" with the text from two characters after the first bar; one word: a
+// MAC or a host name; "MAC ADDRESS [PORT]"; "name MAC" or "MAC name"; anything else: a problem),
+// and the parser must agree line by line: the same devices in the same order, each with the
+// address of its line, a problem for every other line, naming that line, in one line of printable
+// ASCII whatever bytes the file holds. Names are looked up in a made-up table (a name is known
+// when its length is even), so unknown names are problems in their place. Fed in small pieces,
+// the parser gives the same list.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "support/FuzzCheck.h"
+#include "wol/AddressText.h"
 #include "wol/Entries.h"
 #include "wol/Mac.h"
 
@@ -34,45 +37,122 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+std::optional<wol::MacAddress> Lookup(const std::string& name) {
+    if (name.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    wol::MacAddress mac;
+    mac.bytes[0] = 0x02;
+    mac.bytes[5] = static_cast<std::uint8_t>(name.size());
+    return mac;
+}
+
 struct Expected {
-    std::vector<wol::MacAddress> macs;  // a name's slot holds zeros
-    std::vector<wol::PendingName> names;
+    std::vector<wol::MacAddress> macs;
+    std::vector<std::string> addresses;  // per device: its line's address, or ""
     std::vector<std::uint32_t> problemLines;
 };
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    while (!line.empty()) {
+        std::size_t start = 0;
+        while (start < line.size() && IsBlank(line[start])) {
+            ++start;
+        }
+        std::size_t end = start;
+        while (end < line.size() && !IsBlank(line[end])) {
+            ++end;
+        }
+        if (end > start) {
+            words.push_back(line.substr(start, end - start));
+        }
+        line.remove_prefix(end);
+    }
+    return words;
+}
+
+bool DigitsWithADot(std::string_view word) {
+    return word.find('.') != std::string_view::npos &&
+           word.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+// A MAC, or a known name; nullopt for anything else.
+std::optional<wol::MacAddress> MacOrName(std::string_view text) {
+    if (auto mac = wol::ParseMac(text)) {
+        return mac;
+    }
+    const std::string_view name = Trim(text);
+    if (!wol::LooksLikeHostName(name)) {
+        return std::nullopt;
+    }
+    return Lookup(std::string(name));
+}
 
 Expected Classify(std::string_view text) {
     Expected expected;
     std::uint32_t number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++number;
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        std::optional<wol::MacAddress> mac = wol::ParseMac(line);
-        const std::size_t bar = line.rfind('|');
-        const std::size_t firstBlank = line.find_first_of(" \t");
-        if (!mac && bar != std::string_view::npos) {
-            mac = wol::ParseMac(line.substr(bar + 1));
-        } else if (!mac && firstBlank == std::string_view::npos) {
-            if (wol::LooksLikeHostName(line)) {
-                expected.names.push_back({expected.macs.size(), std::string(line), 1, number});
-                expected.macs.emplace_back();
-                continue;
-            }
-        } else if (!mac) {
-            mac = wol::ParseMac(line.substr(line.find_last_of(" \t") + 1));
-            if (!mac) {
-                mac = wol::ParseMac(line.substr(0, firstBlank));
-            }
-        }
+    auto add = [&](std::optional<wol::MacAddress> mac, std::string address = {}) {
         if (mac) {
             expected.macs.push_back(*mac);
+            expected.addresses.push_back(std::move(address));
         } else {
             expected.problemLines.push_back(number);
         }
+    };
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
+        if (raw.size() > wol::kMaxLineBytes) {
+            add(std::nullopt);
+            if (raw.size() > wol::kMaxRunOnBytes) {
+                break;
+            }
+            continue;
+        }
+        if (number == 1 && raw.starts_with("\xEF\xBB\xBF")) {
+            raw.remove_prefix(3);
+        }
+        const std::string_view line = Trim(raw);
+        if (const auto mac = wol::ParseMac(raw)) {
+            add(mac);
+            continue;
+        }
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        if (const std::size_t bar = line.find('|'); bar != std::string_view::npos) {
+            const std::string_view rest =
+                bar + 2 < line.size() ? line.substr(bar + 2, 246) : std::string_view();
+            add(Trim(rest).empty() ? std::nullopt : MacOrName(rest));
+            continue;
+        }
+        const std::vector<std::string_view> words = Words(line);
+        if (words.size() == 1) {
+            add(MacOrName(line));
+            continue;
+        }
+        const auto first = wol::ParseMac(words[0]);
+        std::string error;
+        const auto address = wol::ParseAddressText(words[1], error);
+        if (first && (DigitsWithADot(words[1]) ||
+                      (address && address->kind != wol::AddressText::Kind::HostName))) {
+            unsigned long port = 0;
+            bool portOk = words.size() == 2;
+            if (words.size() == 3) {
+                const std::string_view p = words[2];
+                portOk = !p.empty() && p.size() <= 10 &&
+                         p.find_first_not_of("0123456789") == std::string_view::npos;
+                port = portOk ? std::stoul(std::string(p)) : 0;
+                portOk = portOk && port >= 1 && port <= 65535;
+            }
+            add(address && portOk ? first : std::nullopt, std::string(words[1]));
+            continue;
+        }
+        auto last = wol::ParseMac(words.back());
+        add(last ? last : first);
     }
     return expected;
 }
@@ -89,17 +169,13 @@ std::uint32_t LineNamed(const std::string& problem) {
     return number;
 }
 
-bool SameNames(const std::vector<wol::PendingName>& a, const std::vector<wol::PendingName>& b) {
-    if (a.size() != b.size()) {
-        return false;
+std::vector<std::string> Addresses(const wol::EntryList& list) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < list.macs.size(); ++i) {
+        const std::uint32_t d = list.destinationOf.empty() ? 0 : list.destinationOf[i];
+        out.push_back(d == 0 ? std::string() : *list.destinations[d - 1].address);
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].index != b[i].index || a[i].name != b[i].name || a[i].source != b[i].source ||
-            a[i].line != b[i].line) {
-            return false;
-        }
-    }
-    return true;
+    return out;
 }
 
 }  // namespace
@@ -109,10 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Expected expected = Classify(text);
 
     wol::EntryList list;
-    wol::AddListText(list, text, kName);
-    FUZZ_CHECK(list.sources.size() == 2 && list.sources[1] == kName);
+    wol::AddListText(list, text, kName, Lookup);
     FUZZ_CHECK(list.macs == expected.macs);
-    FUZZ_CHECK(SameNames(list.names, expected.names));
+    FUZZ_CHECK(Addresses(list) == expected.addresses);
     FUZZ_CHECK(list.problemCount == expected.problemLines.size());
     FUZZ_CHECK(list.problems.size() == std::min(list.problemCount, wol::kMaxProblemMessages));
     for (std::size_t i = 0; i < list.problems.size(); ++i) {
@@ -122,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same text in pieces of 1 to 16 bytes, as a pipe may deliver it.
     wol::EntryList pieces;
-    wol::ListParser parser(pieces, kName);
+    wol::ListParser parser(pieces, kName, Lookup);
     std::size_t at = 0;
     for (std::size_t piece = 1 + size % 16; at < size; piece = 1 + (piece * 7 + at) % 16) {
         parser.Feed(text.substr(at, piece));
@@ -130,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     parser.Finish();
     FUZZ_CHECK(pieces.macs == list.macs);
-    FUZZ_CHECK(SameNames(pieces.names, list.names));
+    FUZZ_CHECK(Addresses(pieces) == Addresses(list));
     FUZZ_CHECK(pieces.problems == list.problems && pieces.problemCount == list.problemCount);
     return 0;
 }

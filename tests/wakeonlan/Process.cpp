@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -12,6 +13,7 @@
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -83,7 +85,8 @@ pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
         throw std::runtime_error("pipe");
     pid_t pid = -1;
-    if (options.dropNetRaw || !options.bindMounts.empty()) {
+    if (options.dropNetRaw || !options.bindMounts.empty() || options.memoryLimit ||
+        options.asNobody) {
         pid = fork();
         if (pid == 0) {
             dup2(in[0], 0);
@@ -103,6 +106,14 @@ pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int
             }
             if (options.dropNetRaw) {
                 DropNetRaw();
+            }
+            if (options.memoryLimit) {
+                const rlimit limit{*options.memoryLimit, *options.memoryLimit};
+                setrlimit(RLIMIT_AS, &limit);
+            }
+            if (options.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
+                                     setuid(65534) != 0)) {
+                _exit(126);
             }
             execve(argv[0], argv.data(), envp.data());
             _exit(127);

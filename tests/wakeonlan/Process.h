@@ -26,6 +26,10 @@ struct RunOptions {
     // Files to mount over others ({file, over}) in a mount namespace of the
     // command's own (fork + exec; status 125 when that is not permitted).
     std::vector<std::pair<std::string, std::string>> bindMounts;
+    // Address space limit in bytes (RLIMIT_AS), as on a machine short of
+    // memory (fork + exec).
+    std::optional<unsigned long> memoryLimit;
+    bool asNobody = false;  // run as user and group 65534 (fork + exec, as root)
 };
 
 // Runs WAKEONLAN_PATH with `args` (argv[0] is added).

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <net/if.h>
 #include <netdb.h>
-#include <netinet/ether.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -15,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FileText.h"
@@ -61,6 +62,7 @@ ConfigEnvironment EnvironmentForConfig() {
 // ---- the work -----------------------------------------------------------------
 
 struct Group {
+    const Settings* listed = nullptr;  // the address and port of its list lines
     const Settings* sections[2] = {nullptr, nullptr};
     std::vector<MacAddress> macs;
     // Filled by Prepare:
@@ -151,7 +153,6 @@ class Run {
         err_ << "WakeOnLAN: " << message << '\n';
     }
     void ReadEntries(const Options& options);
-    void LookUpNames();
     void MakeGroups();
     void Prepare(Group& group);
     void SendAll();
@@ -180,19 +181,22 @@ class Run {
     std::map<std::string, std::optional<Password>> passwordFiles_;
 };
 
-// Feeds the file to the parser 64 kB at a time; false and `reason` on failure.
+// Feeds the file to the parser 64 kB at a time, until its end or until the
+// parser takes nothing more; false and `reason` on failure.
 bool ReadList(int fd, ListParser& parser, std::string& reason) {
     static char buffer[64 * 1024];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
+    while (!parser.Stopped()) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             reason = std::strerror(errno);
             return false;
         }
-        if (got == 0)
+        if (got == 0) {
             break;
+        }
         parser.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
     parser.Finish();
@@ -200,12 +204,13 @@ bool ReadList(int fd, ListParser& parser, std::string& reason) {
 }
 
 void Run::ReadEntries(const Options& options) {
-    entries_.macs.reserve(options.macs.size());
-    for (std::string_view mac : options.macs)
-        AddArgument(entries_, mac);
+    const NameLookup lookUp = LookUpInEthers;
+    for (std::string_view mac : options.macs) {
+        AddArgument(entries_, mac, lookUp);
+    }
     for (std::string_view file : options.files) {
-        std::string display = file == "-" ? "(standard input)" : std::string(file);
-        int fd = file == "-" ? STDIN_FILENO : open(display.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::string display = file == "-" ? "(standard input)" : std::string(file);
+        const int fd = file == "-" ? STDIN_FILENO : open(display.c_str(), O_RDONLY | O_CLOEXEC);
         std::string reason;
         struct stat st {};
         if (fd < 0) {
@@ -213,71 +218,63 @@ void Run::ReadEntries(const Options& options) {
         } else if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             reason = std::strerror(EISDIR);
         } else {
-            if (S_ISREG(st.st_mode))  // about 18 bytes a line
-                entries_.macs.reserve(entries_.macs.size() +
-                                      static_cast<std::size_t>(st.st_size) / 18 + 1);
-            ListParser parser(entries_, display);
+            // Nothing is reserved from the file's size: a sparse file may
+            // claim any size. The list grows as devices are found.
+            ListParser parser(entries_, display, lookUp);
             ReadList(fd, parser, reason);
         }
-        if (fd > STDIN_FILENO)
+        if (fd > STDIN_FILENO) {
             close(fd);
-        if (!reason.empty())
+        }
+        if (!reason.empty()) {
             Problem(kExitUsage, "cannot read " + Quote(display, 256) + ": " + reason);
+        }
     }
-    for (const std::string& problem : entries_.problems)
+    for (const std::string& problem : entries_.problems) {
         Problem(kExitUsage, problem);
-    if (entries_.problemCount > entries_.problems.size())
+    }
+    if (entries_.problemCount > entries_.problems.size()) {
         Problem(kExitUsage, std::to_string(entries_.problemCount - entries_.problems.size()) +
                                 " more bad entries not shown");
-}
-
-void Run::LookUpNames() {
-    if (entries_.names.empty())
-        return;  // /etc/ethers is read only when a name is given
-    std::vector<bool> drop;
-    for (const PendingName& n : entries_.names) {
-        ether_addr address{};
-        if (ether_hostton(n.name.c_str(), &address) == 0) {
-            std::memcpy(entries_.macs[n.index].bytes.data(), address.ether_addr_octet, 6);
-            continue;
-        }
-        std::string where;
-        if (n.line)
-            where = Escape(entries_.sources[n.source]) + ":" + std::to_string(n.line) + ": ";
-        Problem(kExitUsage, where + Quote(n.name) + " is neither a MAC address (expected " +
-                                std::string(kMacForms) + ") nor a name in /etc/ethers");
-        if (drop.empty())
-            drop.resize(entries_.macs.size());
-        drop[n.index] = true;
     }
-    if (drop.empty())
-        return;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < entries_.macs.size(); ++i)
-        if (!drop[i])
-            entries_.macs[kept++] = entries_.macs[i];
-    entries_.macs.resize(kept);
+    if (entries_.macs.empty() && status_.value == kExitOk) {
+        Problem(kExitUsage, "nothing to wake: " +
+                                (options.files.size() == 1
+                                     ? (options.files[0] == "-" ? std::string("(standard input)")
+                                                                : Quote(options.files[0], 256))
+                                     : std::string("the lists")) +
+                                " named no device");
+    }
 }
 
 void Run::MakeGroups() {
-    bool sections = std::any_of(config_.files.begin(), config_.files.end(),
-                                [](const ConfigFile& f) { return f.HasSections(); });
-    if (!sections) {
-        if (entries_.macs.empty())
+    const bool sections = std::any_of(config_.files.begin(), config_.files.end(),
+                                      [](const ConfigFile& f) { return f.HasSections(); });
+    if (!sections && entries_.destinations.empty()) {
+        if (entries_.macs.empty()) {
             return;
+        }
         Group group;
         group.macs = std::move(entries_.macs);
         groups_.push_back(std::move(group));
         return;
     }
-    std::map<std::pair<const Settings*, const Settings*>, std::size_t> index;
-    for (const MacAddress& mac : entries_.macs) {
+    // Devices with the same layers of settings are planned together.
+    using Key = std::tuple<const Settings*, const Settings*, const Settings*>;
+    std::map<Key, std::size_t> index;
+    for (std::size_t device = 0; device < entries_.macs.size(); ++device) {
+        const MacAddress& mac = entries_.macs[device];
         const Settings* s[2] = {nullptr, nullptr};
-        for (std::size_t i = 0; i < config_.files.size() && i < 2; ++i)
+        for (std::size_t i = 0; i < config_.files.size() && i < 2; ++i) {
             s[i] = config_.files[i].SectionFor(mac);
-        auto [it, added] = index.emplace(std::make_pair(s[0], s[1]), groups_.size());
+        }
+        const std::uint32_t destination =
+            entries_.destinationOf.empty() ? 0 : entries_.destinationOf[device];
+        const Settings* listed = destination != 0 ? &entries_.destinations[destination - 1] : nullptr;
+        auto [it, added] = index.emplace(Key{listed, s[0], s[1]}, groups_.size());
         if (added) {
             groups_.emplace_back();
+            groups_.back().listed = listed;
             groups_.back().sections[0] = s[0];
             groups_.back().sections[1] = s[1];
         }
@@ -286,14 +283,20 @@ void Run::MakeGroups() {
 }
 
 void Run::Prepare(Group& group) {
-    // Precedence: command line, the MAC's sections (user file, system file),
-    // the general keys (user file, system file).
-    const Settings* layers[5] = {&options_.settings, group.sections[0], group.sections[1],
+    // Precedence: the address and port of the device's list line, the
+    // command line, the MAC's sections (user file, system file), the general
+    // keys (user file, system file).
+    const Settings* layers[6] = {group.listed,
+                                 &options_.settings,
+                                 group.sections[0],
+                                 group.sections[1],
                                  config_.files.size() > 0 ? &config_.files[0].general : nullptr,
                                  config_.files.size() > 1 ? &config_.files[1].general : nullptr};
     group.settings = Resolve(layers);
     const Resolved& r = group.settings;
-    std::string forWhom = group.sections[0] || group.sections[1] ? " for " + ForWhom(group) : "";
+    std::string forWhom = group.listed || group.sections[0] || group.sections[1]
+                              ? " for " + ForWhom(group)
+                              : "";
 
     Target target;
     target.port = r.port;
@@ -552,7 +555,6 @@ int Run::Main(std::span<const std::string_view> args) {
     }
 
     ReadEntries(options_);
-    LookUpNames();
     MakeGroups();
     for (Group& group : groups_)
         Prepare(group);
@@ -598,7 +600,18 @@ int RunCommand(int argc, char** argv) {
     }
     Run run(out, err,
             [](const std::string& host, bool ipv6Only) { return LookUpHost(host, ipv6Only); });
-    int status = run.Main(args);
+    int status = kExitOk;
+    try {
+        status = run.Main(args);
+    } catch (const std::bad_alloc&) {
+        // Written directly: the message itself must not need memory.
+        static constexpr std::string_view kMessage = "WakeOnLAN: out of memory\n";
+        out.Flush();
+        if (write(STDERR_FILENO, kMessage.data(), kMessage.size()) < 0) {
+            // Nothing is left to tell it with; the status still says it.
+        }
+        return kExitSendFailed;
+    }
     if (!out.Flush()) {
         err << "WakeOnLAN: cannot write to standard output: " << std::strerror(out.Error()) << '\n';
         status = std::max(status, kExitSendFailed);

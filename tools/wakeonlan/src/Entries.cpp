@@ -1,155 +1,272 @@
 #include "wol/Entries.h"
 
+#include <netinet/ether.h>
+
+#include <cstring>
+
+#include "wol/AddressText.h"
 #include "wol/Text.h"
 
 namespace wol {
 namespace {
 
+// Dorvale passes the text from the second character after the bar, cut to
+// this many characters.
+constexpr std::size_t kDorvaleMacOffset = 2;
+constexpr std::size_t kDorvaleArgumentLength = 246;
+
 void AddProblem(EntryList& list, std::string message) {
-    if (list.problemCount++ < kMaxProblemMessages)
+    if (list.problemCount < kMaxProblemMessages) {
         list.problems.push_back(std::move(message));
+    }
+    ++list.problemCount;
 }
 
-std::string Where(std::string_view displayName, std::size_t line) {
-    return Escape(displayName) + ":" + std::to_string(line) + ": ";
+// Adds a device (with the index of its listed destination, or 0), unless the
+// list is full.
+void AddDevice(EntryList& list, const MacAddress& mac, std::uint32_t destination,
+               const std::string& where) {
+    if (list.full) {
+        return;
+    }
+    if (list.macs.size() >= kMaxDevices) {
+        list.full = true;
+        AddProblem(list, where + "more than " + std::to_string(kMaxDevices) +
+                             " devices: the rest is not read");
+        return;
+    }
+    if (destination != 0 || !list.destinationOf.empty()) {
+        list.destinationOf.resize(list.macs.size(), 0);  // the devices before the first address
+        list.destinationOf.push_back(destination);
+    }
+    list.macs.push_back(mac);
+}
+
+// A MAC in an accepted form, or a name looked up now, so that its problem
+// takes its place among the others.
+void AddMacOrName(EntryList& list, std::string_view text, const NameLookup& lookUp,
+                  const std::string& where) {
+    if (const auto mac = ParseMac(text)) {
+        AddDevice(list, *mac, 0, where);
+        return;
+    }
+    const std::string_view trimmed = TrimBlanks(text);
+    if (!LooksLikeHostName(trimmed)) {
+        AddProblem(list, where + NotAMacMessage(text));
+        return;
+    }
+    const std::string name(trimmed);
+    if (const auto mac = lookUp(name)) {
+        AddDevice(list, *mac, 0, where);
+        return;
+    }
+    AddProblem(list, where + Quote(name) + " is neither a MAC address (expected " +
+                         std::string(kMacForms) + ") nor a name in /etc/ethers");
 }
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && IsBlank(line[at])) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < line.size() && !IsBlank(line[at])) {
+            ++at;
+        }
+        if (at > start) {
+            words.push_back(line.substr(start, at - start));
+        }
+    }
+    return words;
+}
+
+// Digits and at least one dot: meant as an IPv4 address, right or wrong.
+bool MeantAsIpv4(std::string_view word) {
+    bool dot = false;
+    for (const char c : word) {
+        if (c == '.') {
+            dot = true;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return dot;
+}
+
+bool IsAddressWord(std::string_view word) {
+    std::string ignored;
+    const auto parsed = ParseAddressText(word, ignored);
+    return MeantAsIpv4(word) || (parsed && parsed->kind != AddressText::Kind::HostName);
+}
+
+// "MAC ADDRESS [PORT]": adds the device with its destination, or a problem.
+void AddWithDestination(EntryList& list, const MacAddress& mac,
+                        const std::vector<std::string_view>& words, const std::string& where) {
+    if (words.size() > 3) {
+        AddProblem(list, where +
+                             "expected 'MAC ADDRESS [PORT]' on a line with an address, "
+                             "found " +
+                             std::to_string(words.size()) + " words");
+        return;
+    }
+    std::string error;
+    if (!ParseAddressText(words[1], error)) {
+        AddProblem(list, where + error);
+        return;
+    }
+    unsigned long port = 0;
+    if (words.size() == 3 && (!ParseUnsigned(words[2], 65535, port) || port == 0)) {
+        AddProblem(list, where + "port must be a number from 1 to 65535, not " + Quote(words[2]));
+        return;
+    }
+    auto key = std::make_pair(std::string(words[1]), static_cast<std::uint16_t>(port));
+    auto found = list.destinationIndex.find(key);
+    if (found == list.destinationIndex.end()) {
+        if (list.destinations.size() >= kMaxListedDestinations) {
+            AddProblem(list, where + "more than " + std::to_string(kMaxListedDestinations) +
+                                 " different addresses on list lines");
+            return;
+        }
+        Settings layer;
+        layer.address = key.first;
+        if (port != 0) {
+            layer.port = static_cast<std::uint16_t>(port);
+        }
+        layer.origin = where.substr(0, where.size() - 2);  // "FILE:LINE"
+        list.destinations.push_back(std::move(layer));
+        found = list.destinationIndex
+                    .emplace(std::move(key), static_cast<std::uint32_t>(list.destinations.size()))
+                    .first;
+    }
+    AddDevice(list, mac, found->second, where);
+}
+
 }  // namespace
 
+std::optional<MacAddress> LookUpInEthers(const std::string& name) {
+    ether_addr address{};
+    if (ether_hostton(name.c_str(), &address) != 0) {
+        return std::nullopt;
+    }
+    MacAddress mac;
+    std::memcpy(mac.bytes.data(), address.ether_addr_octet, mac.bytes.size());
+    return mac;
+}
+
 bool LooksLikeHostName(std::string_view text) {
-    if (text.empty() || text.size() > 253)
+    if (text.empty() || text.size() > 253) {
         return false;
+    }
     auto alnum = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     };
-    if (!alnum(text.front()))
+    if (!alnum(text.front())) {
         return false;
-    for (char c : text)
-        if (!alnum(c) && c != '.' && c != '-' && c != '_')
+    }
+    for (const char c : text) {
+        if (!alnum(c) && c != '.' && c != '-' && c != '_') {
             return false;
+        }
+    }
     return true;
 }
 
 std::string NotAMacMessage(std::string_view text) {
-    std::string_view trimmed = TrimBlanks(text);
-    if (trimmed.empty())
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty()) {
         return "an empty text is not a MAC address (expected " + std::string(kMacForms) + ")";
+    }
     return Quote(text) + " is not a MAC address (expected " + std::string(kMacForms) + ")";
 }
 
-void AddArgument(EntryList& list, std::string_view text) {
-    if (list.sources.empty())
-        list.sources.emplace_back("the command line");
-    if (auto mac = ParseMac(text)) {
-        list.macs.push_back(*mac);
-        return;
-    }
-    std::string_view trimmed = TrimBlanks(text);
-    if (LooksLikeHostName(trimmed)) {
-        list.names.push_back(PendingName{list.macs.size(), std::string(trimmed), 0, 0});
-        list.macs.emplace_back();
-        return;
-    }
-    AddProblem(list, NotAMacMessage(text));
+void AddArgument(EntryList& list, std::string_view text, const NameLookup& lookUp) {
+    AddMacOrName(list, text, lookUp, std::string());
 }
 
-ListParser::ListParser(EntryList& list, std::string_view displayName)
-    : list_(list), displayName_(displayName) {
-    if (list_.sources.empty())
-        list_.sources.emplace_back("the command line");
-    source_ = static_cast<std::uint32_t>(list_.sources.size());
-    list_.sources.emplace_back(displayName);
-}
+ListParser::ListParser(EntryList& list, std::string_view displayName, NameLookup lookUp)
+    : list_(list), displayName_(displayName), lookUp_(std::move(lookUp)) {}
 
 void ListParser::Feed(std::string_view data) {
-    if (!partial_.empty()) {
-        std::size_t end = data.find('\n');
-        if (end == std::string_view::npos) {
-            partial_.append(data);
-            return;
-        }
-        partial_.append(data.substr(0, end));
-        Line(partial_);
-        partial_.clear();
-        data.remove_prefix(end + 1);
-    }
-    for (;;) {
-        std::size_t end = data.find('\n');
-        if (end == std::string_view::npos)
+    lines_.Feed(data);
+    while (!Stopped()) {
+        const std::optional<Line> line = lines_.Next();
+        if (!line) {
             break;
-        Line(data.substr(0, end));
-        data.remove_prefix(end + 1);
+        }
+        Take(*line);
     }
-    partial_.assign(data);
 }
 
 void ListParser::Finish() {
-    if (!partial_.empty())
-        Line(partial_);
-    partial_.clear();
+    if (Stopped()) {
+        return;
+    }
+    if (const std::optional<Line> line = lines_.Finish()) {
+        Take(*line);
+    }
 }
 
-void ListParser::Line(std::string_view line) {
-    ++lineNumber_;
-    EntryList& list = list_;
-    const std::string_view displayName = displayName_;
-    const std::uint32_t lineNumber = lineNumber_;
+void ListParser::Take(const Line& line) {
     // Fast path: a bare MAC, as in a long generated list.
-    if (auto mac = ParseMac(line)) {
-        list.macs.push_back(*mac);
+    if (line.kind == Line::Kind::Text && list_.macs.size() < kMaxDevices) {
+        if (const auto mac = ParseMac(line.text)) {
+            AddDevice(list_, *mac, 0, std::string());
+            return;
+        }
+    }
+    const std::string where = Escape(displayName_) + ":" + std::to_string(line.number) + ": ";
+    if (line.kind != Line::Kind::Text) {
+        AddProblem(list_, where + LineProblem(line.kind));
         return;
     }
-    line = TrimBlanks(line);
-    if (line.empty() || line.front() == '#')
-        return;
+    TakeText(TrimBlanks(line.text), where);
+}
 
-    std::size_t bar = line.rfind('|');
+void ListParser::TakeText(std::string_view line, const std::string& where) {
+    if (line.empty() || line.front() == '#') {
+        return;
+    }
+    const std::size_t bar = line.find('|');
     if (bar != std::string_view::npos) {  // Dorvale: "name| mac"
-        std::string_view macText = TrimBlanks(line.substr(bar + 1));
-        if (auto mac = ParseMac(macText)) {
-            list.macs.push_back(*mac);
-        } else if (macText.empty()) {
-            AddProblem(list, Where(displayName, lineNumber) + "no MAC address after '|'");
+        const std::size_t start = bar + kDorvaleMacOffset;
+        const std::string_view macText =
+            start < line.size() ? line.substr(start, kDorvaleArgumentLength) : std::string_view();
+        if (TrimBlanks(macText).empty()) {
+            AddProblem(list_, where + "no MAC address after '|'");
         } else {
-            AddProblem(list, Where(displayName, lineNumber) + NotAMacMessage(macText));
+            AddMacOrName(list_, macText, lookUp_, where);
         }
         return;
     }
-
-    std::size_t firstBlank = 0;
-    while (firstBlank < line.size() && !IsBlank(line[firstBlank]))
-        ++firstBlank;
-    if (firstBlank == line.size()) {  // one word: a MAC or a name
-        if (LooksLikeHostName(line)) {
-            list.names.push_back(
-                PendingName{list.macs.size(), std::string(line), source_, lineNumber});
-            list.macs.emplace_back();
-        } else {
-            AddProblem(list, Where(displayName, lineNumber) + NotAMacMessage(line));
-        }
+    const std::vector<std::string_view> words = Words(line);
+    if (words.size() == 1) {  // a MAC or a name
+        AddMacOrName(list_, line, lookUp_, where);
         return;
     }
-    std::size_t lastBlank = line.size();
-    while (lastBlank > 0 && !IsBlank(line[lastBlank - 1]))
-        --lastBlank;
-    std::string_view last = line.substr(lastBlank);
-    std::string_view first = line.substr(0, firstBlank);
-    if (auto named = ParseMac(last)) {  // "name mac"
-        list.macs.push_back(*named);
-    } else if (auto ethers = ParseMac(first)) {  // "mac name", as in /etc/ethers
-        list.macs.push_back(*ethers);
+    const auto first = ParseMac(words.front());
+    if (first && IsAddressWord(words[1])) {
+        AddWithDestination(list_, *first, words, where);
+        return;
+    }
+    if (const auto last = ParseMac(words.back())) {  // "name mac"
+        AddDevice(list_, *last, 0, where);
+    } else if (first) {  // "mac name", as in /etc/ethers
+        AddDevice(list_, *first, 0, where);
     } else {
-        AddProblem(list, Where(displayName, lineNumber) + "no MAC address on the line " +
-                             Quote(line) + " (expected " + std::string(kMacForms) + ")");
+        AddProblem(list_, where + "no MAC address on the line " + Quote(line) + " (expected " +
+                              std::string(kMacForms) + ")");
     }
 }
 
-void AddListText(EntryList& list, std::string_view text, std::string_view displayName) {
-    ListParser parser(list, displayName);
+void AddListText(EntryList& list, std::string_view text, std::string_view displayName,
+                 const NameLookup& lookUp) {
+    ListParser parser(list, displayName, lookUp);
     parser.Feed(text);
     parser.Finish();
 }

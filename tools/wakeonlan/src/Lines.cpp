@@ -53,11 +53,11 @@ std::optional<Line> LineSplitter::Next() {
         } else if (lineFeed == nullptr || !partial_.empty()) {
             partial_.append(chunk);
         }
+        if (skipping_ && skipped_ > kMaxRunOnBytes) {
+            stopped_ = true;
+            return Emit(Line::Kind::RunOn, {});
+        }
         if (lineFeed == nullptr) {
-            if (skipping_ && skipped_ > kMaxRunOnBytes) {
-                stopped_ = true;
-                return Emit(Line::Kind::RunOn, {});
-            }
             return std::nullopt;
         }
         if (skipping_) {

@@ -3,34 +3,49 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "wol/Config.h"
+#include "wol/Lines.h"
 #include "wol/Mac.h"
 
 namespace wol {
 
-// A name to look up in /etc/ethers; its MAC goes to macs[index].
-struct PendingName {
-    std::size_t index = 0;
-    std::string name;
-    std::uint32_t source = 0;  // index into EntryList::sources
-    std::uint32_t line = 0;    // 0: a command-line argument
-};
-
-// The devices to wake, in order. Six bytes per device: a list of 100,000
-// devices costs 600 kB, not a string each.
-struct EntryList {
-    std::vector<MacAddress> macs;  // a name's slot is filled when it is looked up
-    std::vector<PendingName> names;
-    std::vector<std::string> sources;   // "the command line", file names
-    std::vector<std::string> problems;  // one line each, already escaped
-    std::size_t problemCount = 0;       // problems found, shown or not
-};
-
 // How many problems are kept as messages; the rest are only counted.
 inline constexpr std::size_t kMaxProblemMessages = 100;
+// Six bytes a device: a million devices stay within a few megabytes.
+inline constexpr std::size_t kMaxDevices = 1000000;
+// Each address given on a list line is planned on its own.
+inline constexpr std::size_t kMaxListedDestinations = 4096;
+
+// Finds the MAC of a name (as in /etc/ethers), or nullopt.
+using NameLookup = std::function<std::optional<MacAddress>(const std::string& name)>;
+
+// ether_hostton(3): /etc/ethers, read only when a name is looked up.
+std::optional<MacAddress> LookUpInEthers(const std::string& name);
+
+// The devices to wake, in order, and the problems found, in the order of the
+// arguments and lines they belong to.
+struct EntryList {
+    std::vector<MacAddress> macs;
+    // Addresses and ports given on list lines ("MAC ADDRESS [PORT]"), each a
+    // layer of settings above the command line for its devices.
+    std::vector<Settings> destinations;
+    // Per device: 1 + its index in `destinations`, or 0. Empty while no line
+    // has given an address.
+    std::vector<std::uint32_t> destinationOf;
+    std::vector<std::string> problems;  // the first kMaxProblemMessages, one line each, escaped
+    std::size_t problemCount = 0;       // problems found, shown or not
+    bool full = false;                  // kMaxDevices reached: nothing more is taken
+
+    std::map<std::pair<std::string, std::uint16_t>, std::uint32_t> destinationIndex;
+};
 
 // A name for /etc/ethers: letters, digits, '.', '-', '_', starting with a
 // letter or digit, at most 253 characters.
@@ -40,30 +55,37 @@ bool LooksLikeHostName(std::string_view text);
 std::string NotAMacMessage(std::string_view text);
 
 // One command-line argument: a MAC in an accepted form, or a name to look up.
-void AddArgument(EntryList& list, std::string_view text);
-
-// Reads a list file piece by piece (so a long list is never held whole).
-class ListParser {
-  public:
-    ListParser(EntryList& list, std::string_view displayName);
-    void Feed(std::string_view data);
-    void Finish();  // the last line, if it has no newline
-
-  private:
-    void Line(std::string_view line);
-    EntryList& list_;
-    std::string displayName_;
-    std::uint32_t source_ = 0;
-    std::uint32_t lineNumber_ = 0;
-    std::string partial_;
-};
+void AddArgument(EntryList& list, std::string_view text, const NameLookup& lookUp);
 
 // The lines of a list file. Each line is one of:
 //   (blank) or # comment        skipped
-//   MAC                         a MAC address, or a name to look up in /etc/ethers
-//   NAME MAC   or   MAC NAME    a label and a MAC (the label is not looked up)
-//   NAME| MAC                   Dorvale's list file: text after the last '|'
-// Lines may end in CR LF. A bad line becomes "FILE:LINE: message".
-void AddListText(EntryList& list, std::string_view text, std::string_view displayName);
+//   LABEL| MAC                  Dorvale's list file: from the second character
+//                               after the first '|' to the end, as Dorvale
+//                               passes it: a MAC, or a name to look up
+//   MAC                         a MAC address, or a name to look up
+//   MAC ADDRESS [PORT]          that MAC, sent to that IPv4 or IPv6 address
+//                               (and port)
+//   LABEL MAC   or   MAC LABEL  a label and a MAC (the label is not looked up)
+// Lines may end in CR LF; a line longer than kMaxLineBytes is a problem. A bad
+// line becomes "FILE:LINE: message".
+class ListParser {
+  public:
+    ListParser(EntryList& list, std::string_view displayName, NameLookup lookUp);
+    void Feed(std::string_view data);
+    void Finish();  // the last line, if it has no line feed
+    // True when nothing more will be taken: the rest need not be read.
+    bool Stopped() const { return lines_.Stopped() || list_.full; }
+
+  private:
+    void Take(const Line& line);
+    void TakeText(std::string_view text, const std::string& where);
+    EntryList& list_;
+    std::string displayName_;
+    NameLookup lookUp_;
+    LineSplitter lines_;
+};
+
+void AddListText(EntryList& list, std::string_view text, std::string_view displayName,
+                 const NameLookup& lookUp);
 
 }  // namespace wol
