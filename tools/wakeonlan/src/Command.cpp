@@ -29,7 +29,9 @@
 #include "wol/Options.h"
 #include "wol/Output.h"
 #include "wol/Packet.h"
+#include "wol/PacketText.h"
 #include "wol/Plan.h"
+#include "wol/Report.h"
 #include "wol/Resolve.h"
 #include "wol/Send.h"
 #include "wol/Text.h"
@@ -78,53 +80,6 @@ std::string ForWhom(const Group& group) {
     if (group.macs.size() == 1)
         return FormatMac(group.macs.front());
     return std::to_string(group.macs.size()) + " devices";
-}
-
-void AppendHex(std::string& out, const std::uint8_t* bytes, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < size; ++i) {
-        if (i)
-            out += ' ';
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 15];
-    }
-}
-
-// The packet as --dry-run shows it: the Ethernet header (raw), the six 0xff,
-// the sixteen copies of the MAC four to a line, and the password masked.
-void ShowPacket(Writer& out, const Destination& d, const MacAddress& mac, const Password* password,
-                unsigned copy, unsigned count, unsigned atMs) {
-    std::uint8_t packet[kMaxMagicSize];
-    std::size_t size = BuildMagicPacket(mac, nullptr, packet);
-    std::size_t passwordSize = password ? password->size : 0;
-    std::string text = "packet to " + d.Describe() + " for " + FormatMac(mac) + ", copy " +
-                       std::to_string(copy) + " of " + std::to_string(count) + " at " +
-                       std::to_string(atMs) + " ms, " +
-                       std::to_string((d.kind == Destination::Kind::Raw ? kEthernetHeaderSize : 0) +
-                                      size + passwordSize) +
-                       " bytes" + (passwordSize ? " (SecureOn password masked)" : "") + ":\n";
-    if (d.kind == Destination::Kind::Raw) {
-        std::uint8_t header[kEthernetHeaderSize];
-        BuildEthernetHeader(d.FrameDestination(mac), d.rawSource, header);
-        text += "  ";
-        AppendHex(text, header, sizeof header);
-        text += '\n';
-    }
-    text += "  ";
-    AppendHex(text, packet, 6);
-    text += '\n';
-    for (std::size_t line = 0; line < 4; ++line) {
-        text += "  ";
-        AppendHex(text, packet + 6 + line * 24, 24);
-        text += '\n';
-    }
-    if (passwordSize) {
-        text += "  **";
-        for (std::size_t i = 1; i < passwordSize; ++i)
-            text += " **";
-        text += '\n';
-    }
-    out << text;
 }
 
 void SleepUntil(const timespec& start, unsigned ms) {
@@ -402,8 +357,8 @@ void Run::SendAll() {
         if (options_.dryRun) {
             for (const Destination& d : group.plan.destinations)
                 for (const MacAddress& mac : group.macs)
-                    ShowPacket(out_, d, mac, password, event.copy + 1, group.settings.count,
-                               event.atMs);
+                    out_ << PacketText(d, mac, password,
+                                       CopyInfo{event.copy + 1, group.settings.count, event.atMs});
             continue;
         }
         if (event.atMs)
@@ -430,13 +385,8 @@ void Run::SendAll() {
             out_.Flush();  // each copy's lines as it goes, not all at the end
         }
     }
-    for (const SendFailure& f : sender.failures()) {
-        std::string message = "cannot send to " + f.destination + ": " + std::strerror(f.error);
-        if (f.packets > 1)
-            message += " (" + std::to_string(f.packets) + " packets)";
-        if (!f.hint.empty())
-            message += "; " + f.hint;
-        Problem(kExitSendFailed, message);
+    for (const SendFailure& failure : sender.failures()) {
+        Problem(kExitSendFailed, FailureText(failure));
     }
 }
 
@@ -447,35 +397,12 @@ void Run::Summarize() {
         if (!group.ready) {
             continue;
         }
-        // Only the destinations that took every packet: the others were
-        // named with their reason.
-        const std::size_t perDestination = group.macs.size() * group.settings.count;
-        std::vector<const Destination*> complete;
-        std::size_t packets = 0;
-        for (std::size_t index = 0; index < group.plan.destinations.size(); ++index) {
-            if (group.taken[index] == perDestination) {
-                complete.push_back(&group.plan.destinations[index]);
-                packets += perDestination;
-            }
+        const std::string line =
+            SentSummary(ForWhom(group), group.plan.destinations, group.taken,
+                        group.macs.size() * group.settings.count, group.password.has_value());
+        if (!line.empty()) {
+            out_ << line << '\n';
         }
-        if (complete.empty()) {
-            continue;
-        }
-        std::string line = "Sent " + std::to_string(packets) +
-                           (packets == 1 ? " packet" : " packets") + " for " + ForWhom(group) +
-                           " to ";
-        for (std::size_t i = 0; i < complete.size() && i < 4; ++i) {
-            if (i > 0) {
-                line += ", ";
-            }
-            line += complete[i]->Describe();
-        }
-        if (complete.size() > 4) {
-            line += " and " + std::to_string(complete.size() - 4) + " more";
-        }
-        if (group.password)
-            line += ", with a SecureOn password";
-        out_ << line << ".\n";
     }
 }
 
