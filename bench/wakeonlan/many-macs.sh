@@ -20,3 +20,10 @@ hyperfine -N --warmup 3 --runs "${RUNS:-20}" \
     -n "bare sendmmsg loop, no GSO" "$LOOP $N 9" \
     -n "WakeOnLAN -f (default: 3 copies)" "$WOL -q --ip $TARGET -f $LIST" \
     -n "wakeonlan -f" "wakeonlan -i $TARGET -f $LIST"
+python3 - "$RESULTS/many-macs.json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+ratio = results["wakeonlan -f"]["median"] / results["WakeOnLAN --count 1 -f"]["median"]
+print(f"wakeonlan -f / WakeOnLAN --count 1 -f, medians: {ratio:.0f} times (at least 100)")
+sys.exit(0 if ratio >= 100 else 1)
+PY
