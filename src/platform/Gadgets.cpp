@@ -1,6 +1,7 @@
 #include "platform/Gadgets.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -26,6 +27,42 @@ void ApplyBold(QWidget* widget, bool bold) {
     widget->setFont(font);
 }
 
+// Holds a set of labels at the width of the widest, and measures again
+// when the font changes.
+class WidthSharer : public QObject {
+  public:
+    WidthSharer(QObject* parent, std::vector<QLabel*> labels)
+        : QObject(parent), labels_(std::move(labels)) {
+        for (QLabel* label : labels_) {
+            label->setSizePolicy(QSizePolicy::Fixed, label->sizePolicy().verticalPolicy());
+            label->installEventFilter(this);
+        }
+        share();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            share();
+        }
+        return false;
+    }
+
+  private:
+    void share() {
+        int widest = 0;
+        for (QLabel* label : labels_) {
+            label->setMinimumWidth(0);
+            widest = std::max(widest, label->sizeHint().width());
+        }
+        for (QLabel* label : labels_) {
+            label->setMinimumWidth(widest);
+        }
+    }
+
+    std::vector<QLabel*> labels_;
+};
+
 }  // namespace
 
 Group* Group::Create(const GroupAttributes& attributes, const std::vector<Object*>& children) {
@@ -47,6 +84,16 @@ Group* Group::Create(const GroupAttributes& attributes, const std::vector<Object
         for (Object* child : children) {
             child->widget()->setMinimumWidth(widest);
         }
+    }
+    // A row of children that keep their width stays at its start: the space
+    // left over goes after it, not between them.
+    const bool anyGrows = std::any_of(children.begin(), children.end(), [&](Object* child) {
+        const QSizePolicy policy = child->widget()->sizePolicy();
+        return attributes.horizontal ? (policy.horizontalPolicy() & QSizePolicy::GrowFlag) != 0
+                                     : (policy.verticalPolicy() & QSizePolicy::GrowFlag) != 0;
+    });
+    if (!anyGrows && !children.empty()) {
+        layout->addStretch();
     }
     return new Group(widget);
 }
@@ -70,6 +117,19 @@ void Button::onPressed(std::function<void()> notify) {
     auto* button = static_cast<QPushButton*>(widget());
     QObject::connect(button, &QPushButton::clicked, button,
                      [notify = std::move(notify)] { notify(); });
+}
+
+void Label::ShareWidth(const std::vector<Label*>& labels) {
+    std::vector<QLabel*> shown;
+    for (Label* label : labels) {
+        if (label != nullptr) {
+            shown.push_back(static_cast<QLabel*>(label->widget()));
+        }
+    }
+    if (!shown.empty()) {
+        QLabel* first = shown.front();
+        new WidthSharer(first, std::move(shown));
+    }
 }
 
 Label* Label::Create(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QValidator>
+#include <algorithm>
 
 namespace platform {
 
@@ -29,6 +30,40 @@ QString FirstCodePoints(QStringView text, qsizetype count) {
     }
     return text.first(end).toString();
 }
+
+// A line edit as wide as a number of characters in its font, which follows
+// the font when it changes.
+class SizedLineEdit : public QLineEdit {
+  public:
+    SizedLineEdit(int characters, bool fixed) : characters_(characters), fixed_(fixed) {
+        if (fixed_) {
+            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        }
+    }
+
+    QSize sizeHint() const override {
+        const QSize base = QLineEdit::sizeHint();
+        if (characters_ <= 0) {
+            return base;
+        }
+        ensurePolished();
+        const QFontMetrics metrics(font());
+        // A short field is measured by its widest characters, a long one by
+        // the average; Qt's own hint is seventeen "x" and the frame.
+        const int text = fixed_ ? metrics.horizontalAdvance(QString(characters_, u'W'))
+                                : metrics.averageCharWidth() * characters_;
+        const int cursor = std::max(2, metrics.horizontalAdvance(u' ') / 2);
+        return {base.width() - 17 * metrics.horizontalAdvance(u'x') + text + cursor, base.height()};
+    }
+
+    QSize minimumSizeHint() const override {
+        return fixed_ ? sizeHint() : QLineEdit::minimumSizeHint();
+    }
+
+  private:
+    int characters_;
+    bool fixed_;
+};
 
 }  // namespace
 
@@ -125,7 +160,10 @@ StringField::StringField(QObject* edit, const StringFieldAttributes& attributes)
     : Object(edit), maxLength_(attributes.maxLength), reject_(attributes.reject) {}
 
 StringField* StringField::Create(const StringFieldAttributes& attributes) {
-    auto* edit = new QLineEdit;
+    auto* edit =
+        new SizedLineEdit(attributes.shownCharacters,
+                          attributes.shownCharacters > 0 &&
+                              std::size_t(attributes.shownCharacters) >= attributes.maxLength);
     edit->setObjectName(QString::fromStdString(attributes.objectName));
     auto* field = new StringField(edit, attributes);
     field->validator_ = new FieldValidator(edit, field);

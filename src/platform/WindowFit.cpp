@@ -24,8 +24,7 @@ class WindowFitter : public QObject {
           window_(window),
           layout_(layout),
           sizing_(sizing),
-          titleRoom_(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed)),
-          fontHeight_(QFontMetrics(window->font()).height()) {
+          titleRoom_(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed)) {
         layout_->addItem(titleRoom_);
         if (sizing_ == WindowSizing::ToContent) {
             layout_->setSizeConstraint(QLayout::SetFixedSize);
@@ -40,6 +39,11 @@ class WindowFitter : public QObject {
             switch (event->type()) {
                 case QEvent::WindowTitleChange:
                     updateTitleRoom();
+                    break;
+                case QEvent::Show:
+                    if (!hint_.isValid()) {
+                        hint_ = window_->sizeHint();
+                    }
                     break;
                 case QEvent::FontChange:
                 case QEvent::StyleChange:
@@ -64,23 +68,24 @@ class WindowFitter : public QObject {
         }
     }
 
+    // A window the user sized grows or shrinks by as much as its content
+    // did, so that a larger font and back leaves it as it was.
     void rescale() {
-        const int height = QFontMetrics(window_->font()).height();
-        if (sizing_ == WindowSizing::Free && height != fontHeight_ && fontHeight_ > 0) {
-            layout_->activate();
-            const double ratio = double(height) / fontHeight_;
-            const QSize scaled(int(window_->width() * ratio + 0.5),
-                               int(window_->height() * ratio + 0.5));
-            window_->resize(scaled.expandedTo(window_->minimumSizeHint()));
+        if (sizing_ != WindowSizing::Free || !hint_.isValid()) {
+            return;
         }
-        fontHeight_ = height;
+        layout_->activate();
+        const QSize hint = window_->sizeHint();
+        const QSize grown = window_->size() + (hint - hint_);
+        window_->resize(grown.expandedTo(window_->minimumSizeHint()));
+        hint_ = hint;
     }
 
     QWidget* window_;
     QBoxLayout* layout_;
     WindowSizing sizing_;
     QSpacerItem* titleRoom_;
-    int fontHeight_;
+    QSize hint_;  // the content's size when last measured; invalid until shown
 };
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kRefusedCharacters = "|:";
 constexpr std::size_t kNameLength = 79;
 constexpr std::size_t kMacFieldLength = 2;
+// About as many characters as a name usually has.
+constexpr int kNameFieldWidth = 32;
 
 // A line copied from a file or a terminal comes with its line break, which
 // the address reader does not pass over as it does blanks.
@@ -47,6 +49,7 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
     platform::Label* nameLabel = platform::Label::Create(CatText(catalog, texts::kName));
     d.nameField = platform::StringField::Create({.maxLength = kNameLength,
                                                  .reject = kRefusedCharacters,
+                                                 .shownCharacters = kNameFieldWidth,
                                                  .objectName = prefix + "NameField"});
     platform::Group* nameRow =
         Row({nameLabel, d.nameField}, CatText(catalog, texts::kDeviceNameHelp));
@@ -57,10 +60,13 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
         d.macFields[i] = platform::StringField::Create(
             {.maxLength = kMacFieldLength,
              .reject = kRefusedCharacters,
+             .shownCharacters = int(kMacFieldLength),
              .objectName = prefix + "MacField" + std::to_string(i + 1)});
         addressChildren.push_back(d.macFields[i]);
     }
     platform::Group* addressRow = Row(addressChildren, CatText(catalog, texts::kMacAddressHelp));
+    // One column of labels, so that the name and the first MAC field line up.
+    platform::Label::ShareWidth({nameLabel, addressLabel});
 
     d.okButton = platform::Button::Create(CatText(catalog, kind.okLabel), prefix + "OkButton");
     platform::Group* okGroup = Row({d.okButton}, CatText(catalog, kind.okHelp));

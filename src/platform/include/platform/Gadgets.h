@@ -50,6 +50,9 @@ class Button : public Object {
 class Label : public Object {
   public:
     static Label* Create(std::string_view text);
+    // The labels take the width of the widest of them, as a column, in any
+    // font; null labels are passed over.
+    static void ShareWidth(const std::vector<Label*>& labels);
 
   private:
     using Object::Object;

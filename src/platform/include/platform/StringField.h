@@ -17,6 +17,10 @@ struct StringFieldAttributes {
     std::size_t maxLength = 79;
     // Characters the user cannot type or paste into the field.
     std::string reject;
+    // How many characters wide the field is shown, whatever the font; the
+    // toolkit's own width when 0. A field no wider than its limit stays at
+    // that width and is never stretched.
+    int shownCharacters = 0;
     std::string objectName;
 };
 
