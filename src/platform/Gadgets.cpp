@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -43,7 +44,8 @@ class WidthSharer : public QObject {
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-            share();
+            // Once the labels have measured themselves in the new font.
+            QTimer::singleShot(0, this, [this] { share(); });
         }
         return false;
     }

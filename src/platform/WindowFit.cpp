@@ -42,7 +42,15 @@ class WindowFitter : public QObject {
                     break;
                 case QEvent::Show:
                     if (!hint_.isValid()) {
-                        hint_ = window_->sizeHint();
+                        hint_ = content();
+                        extra_ = window_->size() - hint_;
+                    }
+                    break;
+                case QEvent::Resize:
+                    // The user's own sizing, from the desktop: what the window
+                    // has beyond its content. The layout's own changes do not count.
+                    if (hint_.isValid() && event->spontaneous()) {
+                        extra_ = window_->size() - hint_;
                     }
                     break;
                 case QEvent::FontChange:
@@ -68,24 +76,26 @@ class WindowFitter : public QObject {
         }
     }
 
-    // A window the user sized grows or shrinks by as much as its content
-    // did, so that a larger font and back leaves it as it was.
+    // What the content asks for: its preferred size, or more where it needs more.
+    QSize content() const { return window_->sizeHint().expandedTo(window_->minimumSizeHint()); }
+
+    // A window the user sized keeps what it has beyond its content, so that
+    // a larger font and back leaves it as it was.
     void rescale() {
         if (sizing_ != WindowSizing::Free || !hint_.isValid()) {
             return;
         }
         layout_->activate();
-        const QSize hint = window_->sizeHint();
-        const QSize grown = window_->size() + (hint - hint_);
-        window_->resize(grown.expandedTo(window_->minimumSizeHint()));
-        hint_ = hint;
+        hint_ = content();
+        window_->resize((hint_ + extra_).expandedTo(window_->minimumSizeHint()));
     }
 
     QWidget* window_;
     QBoxLayout* layout_;
     WindowSizing sizing_;
     QSpacerItem* titleRoom_;
-    QSize hint_;  // the content's size when last measured; invalid until shown
+    QSize hint_;   // the content's size when last measured; invalid until shown
+    QSize extra_;  // the user's size beyond that
 };
 
 }  // namespace
