@@ -105,6 +105,55 @@ TEST(Resolve, AddressesAndNames) {
     }
 }
 
+TEST(Resolve, TargetsOfTheSettings) {
+    auto noLookUp = [](const std::string& host, bool) {
+        ADD_FAILURE() << "looked up " << host;
+        return HostAddresses{};
+    };
+    struct Case {
+        const char* label;
+        wol::Resolved settings;
+        wol::Mode mode;
+        const char* error;
+    };
+    auto with = [](auto change) {
+        wol::Resolved r;
+        change(r);
+        return r;
+    };
+    const Case cases[] = {
+        {"the default", {}, wol::Mode::Broadcast, ""},
+        {"ipv6", with([](wol::Resolved& r) { r.ipv6 = true; }), wol::Mode::AllNodes, ""},
+        {"raw, unicast", with([](wol::Resolved& r) {
+             r.raw = true;
+             r.unicast = true;
+             r.interface = "eth0";
+         }),
+         wol::Mode::Raw, ""},
+        {"an address", with([](wol::Resolved& r) { r.address = "192.0.2.9"; }), wol::Mode::Address,
+         ""},
+        {"link-local without a scope", with([](wol::Resolved& r) { r.address = "fe80::1"; }),
+         wol::Mode::Address,
+         "'fe80::1' is a link-local address: name its interface with --interface NAME or "
+         "ADDRESS%NAME"},
+        {"link-local through an interface", with([](wol::Resolved& r) {
+             r.address = "fe80::1";
+             r.interface = "eth0";
+         }),
+         wol::Mode::Address, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        wol::Target target;
+        const wol::Resolution r = wol::TargetFor(c.settings, noLookUp, target);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(target.mode, c.mode);
+        EXPECT_EQ(target.interface, c.settings.interface);
+        EXPECT_EQ(target.unicast, c.settings.unicast);
+        EXPECT_EQ(target.port, c.settings.port);
+    }
+}
+
 TEST(Resolve, TheSystemLookUpFindsLocalhost) {
     HostAddresses found = wol::LookUpHost("localhost", false);
     ASSERT_EQ(found.outcome, Outcome::Found) << found.reason;

@@ -162,4 +162,31 @@ Resolution ResolveAddress(std::string_view text, bool ipv6Only, const HostLookup
     return {};
 }
 
+Resolution TargetFor(const Resolved& settings, const HostLookup& lookUp, Target& target) {
+    target.port = settings.port;
+    target.interface = settings.interface;
+    target.unicast = settings.unicast;
+    if (settings.raw) {
+        target.mode = Mode::Raw;
+        return {};
+    }
+    if (settings.address.empty()) {
+        target.mode = settings.ipv6 ? Mode::AllNodes : Mode::Broadcast;
+        return {};
+    }
+    Resolution resolution = ResolveAddress(settings.address, settings.ipv6, lookUp, target);
+    if (resolution.status != kExitOk) {
+        return resolution;
+    }
+    const in6_addr& address = target.address6.sin6_addr;
+    const bool linkLocal = IN6_IS_ADDR_LINKLOCAL(&address) || IN6_IS_ADDR_MC_LINKLOCAL(&address);
+    if (target.addressIsIpv6 && target.address6.sin6_scope_id == 0 && settings.interface.empty() &&
+        linkLocal) {
+        return {kExitUsage, Quote(settings.address) +
+                                " is a link-local address: name its interface with "
+                                "--interface NAME or ADDRESS%NAME"};
+    }
+    return {};
+}
+
 }  // namespace wol

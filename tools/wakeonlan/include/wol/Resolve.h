@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "wol/Config.h"
 #include "wol/Plan.h"
 
 namespace wol {
@@ -51,5 +52,10 @@ struct Resolution {
 // name, looked up with `lookUp` (IPv4 preferred; with `ipv6Only`, IPv6 only).
 Resolution ResolveAddress(std::string_view text, bool ipv6Only, const HostLookup& lookUp,
                           Target& target);
+
+// The target of the settings that apply to a device: a raw frame, an
+// address (resolved as ResolveAddress does), the IPv6 all-nodes group or the
+// broadcast. A link-local IPv6 address needs an interface or a scope.
+Resolution TargetFor(const Resolved& settings, const HostLookup& lookUp, Target& target);
 
 }  // namespace wol
