@@ -77,8 +77,9 @@ struct Group {
 };
 
 std::string ForWhom(const Group& group) {
-    if (group.macs.size() == 1)
+    if (group.macs.size() == 1) {
         return FormatMac(group.macs.front());
+    }
     return std::to_string(group.macs.size()) + " devices";
 }
 
@@ -225,7 +226,8 @@ void Run::MakeGroups() {
         }
         const std::uint32_t destination =
             entries_.destinationOf.empty() ? 0 : entries_.destinationOf[device];
-        const Settings* listed = destination != 0 ? &entries_.destinations[destination - 1] : nullptr;
+        const Settings* listed =
+            destination != 0 ? &entries_.destinations[destination - 1] : nullptr;
         auto [it, added] = index.emplace(Key{listed, s[0], s[1]}, groups_.size());
         if (added) {
             groups_.emplace_back();
@@ -249,41 +251,23 @@ void Run::Prepare(Group& group) {
                                  config_.files.size() > 1 ? &config_.files[1].general : nullptr};
     group.settings = Resolve(layers);
     const Resolved& r = group.settings;
-    std::string forWhom = group.listed || group.sections[0] || group.sections[1]
-                              ? " for " + ForWhom(group)
-                              : "";
+    std::string forWhom =
+        group.listed || group.sections[0] || group.sections[1] ? " for " + ForWhom(group) : "";
 
     Target target;
-    target.port = r.port;
-    target.interface = r.interface;
-    target.unicast = r.unicast;
-    if (r.raw) {
-        target.mode = Mode::Raw;
-    } else if (!r.address.empty()) {
-        const Resolution resolution = ResolveAddress(r.address, r.ipv6, lookUp_, target);
-        if (resolution.status != kExitOk) {
-            Problem(resolution.status, resolution.error + forWhom);
-            return;
-        }
-        const in6_addr& a6 = target.address6.sin6_addr;
-        if (target.addressIsIpv6 && target.address6.sin6_scope_id == 0 && r.interface.empty() &&
-            (IN6_IS_ADDR_LINKLOCAL(&a6) || IN6_IS_ADDR_MC_LINKLOCAL(&a6))) {
-            Problem(kExitUsage, Quote(r.address) +
-                                    " is a link-local address: name its interface with "
-                                    "--interface NAME or ADDRESS%NAME" +
-                                    forWhom);
-            return;
-        }
-    } else {
-        target.mode = r.ipv6 ? Mode::AllNodes : Mode::Broadcast;
+    const Resolution resolution = TargetFor(r, lookUp_, target);
+    if (resolution.status != kExitOk) {
+        Problem(resolution.status, resolution.error + forWhom);
+        return;
     }
 
     std::span<const Interface> table;
     if (target.mode != Mode::Address || !target.interface.empty()) {
         if (!interfaces_) {  // getifaddrs only when the plan needs the interfaces
             interfaces_.emplace();
-            if (!ReadInterfaces(*interfaces_, interfacesError_))
+            if (!ReadInterfaces(*interfaces_, interfacesError_)) {
                 interfaces_->clear();
+            }
         }
         if (!interfacesError_.empty()) {
             Problem(kExitSendFailed, "cannot list the network interfaces: " + interfacesError_);
@@ -312,12 +296,14 @@ void Run::Prepare(Group& group) {
             if (it == passwordFiles_.end()) {
                 std::string error;
                 auto password = ReadPasswordFile(r.password.file, error);
-                if (!password)
+                if (!password) {
                     Problem(kExitUsage, error);
+                }
                 it = passwordFiles_.emplace(r.password.file, password).first;
             }
-            if (!it->second)
+            if (!it->second) {
                 return;
+            }
             group.password = it->second;
             break;
         }
@@ -335,10 +321,12 @@ void Run::SendAll() {
     };
     std::vector<Event> events;
     for (std::size_t g = 0; g < groups_.size(); ++g) {
-        if (!groups_[g].ready)
+        if (!groups_[g].ready) {
             continue;
-        for (unsigned k = 0; k < groups_[g].settings.count; ++k)
+        }
+        for (unsigned k = 0; k < groups_[g].settings.count; ++k) {
             events.push_back(Event{k * groups_[g].settings.delayMs, g, k});
+        }
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b) { return a.atMs < b.atMs; });
@@ -346,8 +334,9 @@ void Run::SendAll() {
     Sender sender;
     // A way out for a driver that mishandles UDP segmentation, and for
     // measuring without it.
-    if (const char* noGso = std::getenv("WAKEONLAN_NO_GSO"); noGso && *noGso)
+    if (const char* noGso = std::getenv("WAKEONLAN_NO_GSO"); noGso && *noGso) {
         sender.DisableGso();
+    }
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const bool verbose = options_.verbosity == Verbosity::Verbose;
@@ -355,14 +344,17 @@ void Run::SendAll() {
         Group& group = groups_[event.group];
         const Password* password = group.password ? &*group.password : nullptr;
         if (options_.dryRun) {
-            for (const Destination& d : group.plan.destinations)
-                for (const MacAddress& mac : group.macs)
+            for (const Destination& d : group.plan.destinations) {
+                for (const MacAddress& mac : group.macs) {
                     out_ << PacketText(d, mac, password,
                                        CopyInfo{event.copy + 1, group.settings.count, event.atMs});
+                }
+            }
             continue;
         }
-        if (event.atMs)
+        if (event.atMs) {
             SleepUntil(start, event.atMs);
+        }
         for (std::size_t index = 0; index < group.plan.destinations.size(); ++index) {
             const Destination& d = group.plan.destinations[index];
             const std::size_t before = sender.sent();
@@ -391,8 +383,9 @@ void Run::SendAll() {
 }
 
 void Run::Summarize() {
-    if (options_.verbosity != Verbosity::Normal || options_.dryRun)
+    if (options_.verbosity != Verbosity::Normal || options_.dryRun) {
         return;
+    }
     for (const Group& group : groups_) {
         if (!group.ready) {
             continue;
@@ -483,8 +476,9 @@ int Run::Main(std::span<const std::string_view> args) {
 
     ReadEntries(options_);
     MakeGroups();
-    for (Group& group : groups_)
+    for (Group& group : groups_) {
         Prepare(group);
+    }
     const long long startMs = NowMs();
     SendAll();
     Summarize();
@@ -509,8 +503,9 @@ int RunCommand(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args;
     args.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);
+    }
     // A descriptor closed by whoever started us gets /dev/null in its place,
     // so that no file or socket opened later takes its number; output meant
     // for a closed standard output then fails as a write to it would.

@@ -25,30 +25,40 @@ constexpr std::size_t kGsoBatch = 64;     // messages of kGsoSegments: 4096 pack
 }  // namespace
 
 Sender::~Sender() {
-    if (udp4_ >= 0 && ownUdp4_)
+    if (udp4_ >= 0 && ownUdp4_) {
         close(udp4_);
-    if (udp6_ >= 0)
+    }
+    if (udp6_ >= 0) {
         close(udp6_);
-    if (raw_ >= 0)
+    }
+    if (raw_ >= 0) {
         close(raw_);
+    }
 }
 
 int Sender::Socket(Destination::Kind kind, int& error) {
     int* fd = nullptr;
     int* saved = nullptr;
-    int domain = AF_INET, type = SOCK_DGRAM | SOCK_CLOEXEC;
+    int domain = AF_INET;
+    int type = SOCK_DGRAM | SOCK_CLOEXEC;
     switch (kind) {
         case Destination::Kind::Udp4:
-            fd = &udp4_, saved = &udp4Error_;
+            fd = &udp4_;
+            saved = &udp4Error_;
             break;
         case Destination::Kind::Udp6:
-            fd = &udp6_, saved = &udp6Error_, domain = AF_INET6;
+            fd = &udp6_;
+            saved = &udp6Error_;
+            domain = AF_INET6;
             break;
         case Destination::Kind::Raw:
-            fd = &raw_, saved = &rawError_, domain = AF_PACKET, type = SOCK_RAW | SOCK_CLOEXEC;
+            fd = &raw_;
+            saved = &rawError_;
+            domain = AF_PACKET;
+            type = SOCK_RAW | SOCK_CLOEXEC;
             break;
     }
-    if (*fd >= 0 || *saved) {
+    if (*fd >= 0 || *saved != 0) {
         error = *saved;
         return *fd;
     }
@@ -81,10 +91,11 @@ void Sender::Fail(const Destination& destination, int error, std::size_t packets
         }
     }
     SendFailure failure{where, error, packets, std::string()};
-    if (destination.kind == Destination::Kind::Raw && (error == EPERM || error == EACCES))
+    if (destination.kind == Destination::Kind::Raw && (error == EPERM || error == EACCES)) {
         failure.hint =
             "raw frames need the CAP_NET_RAW capability: run as root or give the program "
             "cap_net_raw, or send over UDP without --raw";
+    }
     failures_.push_back(std::move(failure));
 }
 
@@ -192,8 +203,9 @@ bool GsoRefused(int error) {
 
 void Sender::Send(const Destination& destination, std::span<const MacAddress> macs,
                   const Password* password, const std::function<void(const MacAddress&)>* onSent) {
-    if (macs.empty())
+    if (macs.empty()) {
         return;
+    }
     int error = 0;
     int fd = Socket(destination.kind, error);
     if (fd < 0) {
@@ -217,8 +229,9 @@ void Sender::Send(const Destination& destination, std::span<const MacAddress> ma
     // Kept from call to call: a large buffer freed and taken again would be
     // fresh pages to fault in each time.
     std::vector<std::uint8_t>& buffers = buffers_;
-    if (buffers.size() < batch * perMessage * frame)
+    if (buffers.size() < batch * perMessage * frame) {
         buffers.resize(batch * perMessage * frame);
+    }
     std::vector<iovec> iovecs(batch);
     std::vector<mmsghdr> messages(batch);
     std::vector<std::size_t> counts(batch);
@@ -254,7 +267,8 @@ void Sender::Send(const Destination& destination, std::span<const MacAddress> ma
             next += count;
         }
 
-        std::size_t done = 0, macIndex = firstMac;
+        std::size_t done = 0;
+        std::size_t macIndex = firstMac;
         Stall stall;
         while (done < n) {
             // Never blocks: a queue that stays full is waited for, but only
@@ -263,8 +277,9 @@ void Sender::Send(const Destination& destination, std::span<const MacAddress> ma
                 sendmmsg(fd, messages.data() + done, static_cast<unsigned>(n - done), MSG_DONTWAIT);
             if (r < 0) {
                 int e = errno;
-                if (e == EINTR)
+                if (e == EINTR) {
                     continue;
+                }
                 if ((e == ENOBUFS || e == EAGAIN) && stall.WaitFor(fd, e)) {
                     continue;
                 }
@@ -282,9 +297,11 @@ void Sender::Send(const Destination& destination, std::span<const MacAddress> ma
             }
             stall = Stall();
             for (int m = 0; m < r; ++m, ++done) {
-                if (onSent)
-                    for (std::size_t k = 0; k < counts[done]; ++k)
+                if (onSent) {
+                    for (std::size_t k = 0; k < counts[done]; ++k) {
                         (*onSent)(macs[macIndex + k]);
+                    }
+                }
                 sent_ += counts[done];
                 macIndex += counts[done];
             }

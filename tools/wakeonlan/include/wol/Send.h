@@ -35,7 +35,10 @@ class Sender {
     ~Sender();
 
     // Uses this IPv4 socket instead of opening one (tests; not closed).
-    void UseIpv4Socket(int fd) { udp4_ = fd, ownUdp4_ = false; }
+    void UseIpv4Socket(int fd) {
+        udp4_ = fd;
+        ownUdp4_ = false;
+    }
     // UDP GSO (UDP_SEGMENT) is used unless this is called; it is also given
     // up for good the first time the kernel refuses it.
     void DisableGso() { gsoAllowed_ = false; }
@@ -53,8 +56,12 @@ class Sender {
     int Socket(Destination::Kind kind, int& error);
     void Fail(const Destination& destination, int error, std::size_t packets);
 
-    int udp4_ = -1, udp6_ = -1, raw_ = -1;
-    int udp4Error_ = 0, udp6Error_ = 0, rawError_ = 0;
+    int udp4_ = -1;
+    int udp6_ = -1;
+    int raw_ = -1;
+    int udp4Error_ = 0;  // why the socket could not be opened, once it could not
+    int udp6Error_ = 0;
+    int rawError_ = 0;
     bool ownUdp4_ = true;
     bool gsoAllowed_ = true;
     std::size_t sent_ = 0;
