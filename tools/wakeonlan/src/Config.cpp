@@ -14,17 +14,20 @@ constexpr std::string_view kKeys[] = {"address", "interface", "ipv6",  "raw",   
 
 std::string Folder(const std::string& path) {
     auto slash = path.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return std::string();
+    }
     return path.substr(0, slash + 1);
 }
 
 std::string ExpandPath(std::string_view value, const std::string& configPath,
                        const std::string& home) {
-    if (value.empty() || value.front() == '/')
+    if (value.empty() || value.front() == '/') {
         return std::string(value);
-    if (value.starts_with("~/") && !home.empty())
+    }
+    if (value.starts_with("~/") && !home.empty()) {
         return home + std::string(value.substr(1));
+    }
     return Folder(configPath) + std::string(value);
 }
 
@@ -59,18 +62,21 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
             layer.unicast = *flag;
         }
     } else if (key == "port") {
-        if (!ParseUnsigned(value, 65535, number) || number == 0)
+        if (!ParseUnsigned(value, 65535, number) || number == 0) {
             return "port must be a number from 1 to 65535, not " + Quote(value);
+        }
         layer.port = static_cast<std::uint16_t>(number);
     } else if (key == "count") {
-        if (!ParseUnsigned(value, kMaxCount, number) || number == 0)
+        if (!ParseUnsigned(value, kMaxCount, number) || number == 0) {
             return "count must be a number from 1 to " + std::to_string(kMaxCount) + ", not " +
                    Quote(value);
+        }
         layer.count = static_cast<unsigned>(number);
     } else if (key == "delay") {
-        if (!ParseUnsigned(value, kMaxDelayMs, number))
+        if (!ParseUnsigned(value, kMaxDelayMs, number)) {
             return "delay must be a number of milliseconds from 0 to " +
                    std::to_string(kMaxDelayMs) + ", not " + Quote(value);
+        }
         layer.delayMs = static_cast<unsigned>(number);
     } else if (key == "password-file") {
         PasswordSetting setting;
@@ -81,15 +87,17 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
         layer.password = setting;
     } else if (key == "password") {
         // The value is secret: no message below repeats it.
-        if (!options.isPrivate)
+        if (!options.isPrivate) {
             return "a password may only be kept in a file that others cannot read "
                    "(chmod 600); or use password-file";
+        }
         PasswordSetting setting;
         if (!value.empty()) {
             auto password = ParsePassword(value);
-            if (!password)
+            if (!password) {
                 return "password is not a SecureOn password (expected a.b.c.d or six hex bytes "
                        "such as aa:bb:cc:dd:ee:ff)";
+            }
             setting.kind = PasswordSetting::Kind::Inline;
             setting.value = *password;
         }
@@ -124,12 +132,16 @@ std::string KeyHint(std::string_view line) {
 }  // namespace
 
 std::optional<bool> ParseBool(std::string_view text) {
-    for (std::string_view yes : {"yes", "true", "on", "1"})
-        if (IEquals(text, yes))
+    for (std::string_view yes : {"yes", "true", "on", "1"}) {
+        if (IEquals(text, yes)) {
             return true;
-    for (std::string_view no : {"no", "false", "off", "0"})
-        if (IEquals(text, no))
+        }
+    }
+    for (std::string_view no : {"no", "false", "off", "0"}) {
+        if (IEquals(text, no)) {
             return false;
+        }
+    }
     return std::nullopt;
 }
 
@@ -140,23 +152,30 @@ std::optional<std::string> CheckDestination(const Settings& layer) {
         }
         return std::nullopt;
     }
-    if (layer.ipv6.value_or(false))
+    if (layer.ipv6.value_or(false)) {
         return "raw and ipv6 exclude each other";
-    if (layer.address && !layer.address->empty())
+    }
+    if (layer.address && !layer.address->empty()) {
         return "raw and address exclude each other (a raw frame goes to the Ethernet "
                "broadcast address of the interface)";
-    if (!layer.interface || layer.interface->empty())
+    }
+    if (!layer.interface || layer.interface->empty()) {
         return "raw needs an interface";
+    }
     return std::nullopt;
 }
 
 Resolved Resolve(std::span<const Settings* const> layers) {
     Resolved result;
-    bool haveDestination = false, havePort = false, haveCount = false, haveDelay = false,
-         havePassword = false;
+    bool haveDestination = false;
+    bool havePort = false;
+    bool haveCount = false;
+    bool haveDelay = false;
+    bool havePassword = false;
     for (const Settings* layer : layers) {
-        if (!layer)
+        if (!layer) {
             continue;
+        }
         if (!haveDestination && layer->SetsDestination()) {
             haveDestination = true;
             result.address = layer->address.value_or(std::string());
@@ -166,14 +185,22 @@ Resolved Resolve(std::span<const Settings* const> layers) {
             result.unicast = layer->unicast.value_or(false);
             result.destinationOrigin = layer->origin;
         }
-        if (!havePort && layer->port)
-            havePort = true, result.port = *layer->port;
-        if (!haveCount && layer->count)
-            haveCount = true, result.count = *layer->count;
-        if (!haveDelay && layer->delayMs)
-            haveDelay = true, result.delayMs = *layer->delayMs;
-        if (!havePassword && layer->password)
-            havePassword = true, result.password = *layer->password;
+        if (!havePort && layer->port) {
+            havePort = true;
+            result.port = *layer->port;
+        }
+        if (!haveCount && layer->count) {
+            haveCount = true;
+            result.count = *layer->count;
+        }
+        if (!haveDelay && layer->delayMs) {
+            haveDelay = true;
+            result.delayMs = *layer->delayMs;
+        }
+        if (!havePassword && layer->password) {
+            havePassword = true;
+            result.password = *layer->password;
+        }
     }
     return result;
 }
@@ -182,8 +209,9 @@ const Settings* ConfigFile::SectionFor(const MacAddress& mac) const {
     auto it =
         std::lower_bound(sections.begin(), sections.end(), mac,
                          [](const auto& entry, const MacAddress& m) { return entry.first < m; });
-    if (it == sections.end() || it->first != mac)
+    if (it == sections.end() || it->first != mac) {
         return nullptr;
+    }
     return &it->second;
 }
 
@@ -215,17 +243,20 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
             return fail(lineNumber, LineProblem(next->kind));
         }
         std::string_view line = TrimBlanks(next->text);
-        if (line.empty() || line.front() == '#' || line.front() == ';')
+        if (line.empty() || line.front() == '#' || line.front() == ';') {
             continue;
+        }
         if (line.front() == '[') {
-            if (line.back() != ']')
+            if (line.back() != ']') {
                 return fail(lineNumber, "a section header must end with ']'");
+            }
             std::string_view name = TrimBlanks(line.substr(1, line.size() - 2));
             auto mac = ParseMac(name);
-            if (!mac)
+            if (!mac) {
                 return fail(lineNumber, "section " + Quote(name) +
                                             " is not a MAC address (expected " +
                                             std::string(kMacForms) + ")");
+            }
             Settings section;
             section.origin = path + ", section [" + FormatMac(*mac) + "]";
             sections.emplace_back(*mac, std::move(section));
@@ -243,26 +274,31 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         }
         std::string_view key = TrimBlanks(line.substr(0, equals));
         std::string_view value = TrimBlanks(line.substr(equals + 1));
-        if (key.empty())
+        if (key.empty()) {
             return fail(lineNumber, "a key is missing before '='");
+        }
         current = currentSection == static_cast<std::size_t>(-1) ? &out.general
                                                                  : &sections[currentSection].second;
         std::string message = ApplyKey(*current, key, value, path, options);
-        if (!message.empty())
+        if (!message.empty()) {
             return fail(lineNumber, message);
+        }
         if (key == "raw" || key == "address" || key == "ipv6" || key == "interface") {
-            if (currentSection == static_cast<std::size_t>(-1))
+            if (currentSection == static_cast<std::size_t>(-1)) {
                 generalRawLine = lineNumber;
-            else
+            } else {
                 sectionRawLine[currentSection] = lineNumber;
+            }
         }
     }
-    if (auto problem = CheckDestination(out.general))
+    if (auto problem = CheckDestination(out.general)) {
         return fail(generalRawLine, *problem);
+    }
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (auto problem = CheckDestination(sections[i].second))
+        if (auto problem = CheckDestination(sections[i].second)) {
             return fail(sectionRawLine[i] ? sectionRawLine[i] : sectionLines[i],
                         *problem + " (in section [" + FormatMac(sections[i].first) + "])");
+        }
     }
 
     // Sort, then merge sections of the same MAC (later keys win).
@@ -278,14 +314,18 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
                 into.ipv6 = from.ipv6;
                 into.raw = from.raw;
             }
-            if (from.port)
+            if (from.port) {
                 into.port = from.port;
-            if (from.count)
+            }
+            if (from.count) {
                 into.count = from.count;
-            if (from.delayMs)
+            }
+            if (from.delayMs) {
                 into.delayMs = from.delayMs;
-            if (from.password)
+            }
+            if (from.password) {
                 into.password = from.password;
+            }
         } else {
             out.sections.push_back(std::move(entry));
         }

@@ -56,16 +56,20 @@ constexpr OptionInfo kOptionTable[] = {
 };
 
 const OptionInfo* FindLong(std::string_view name) {
-    for (const OptionInfo& option : kOptionTable)
-        if (option.longName == name)
+    for (const OptionInfo& option : kOptionTable) {
+        if (option.longName == name) {
             return &option;
+        }
+    }
     return nullptr;
 }
 
 const OptionInfo* FindShort(char name) {
-    for (const OptionInfo& option : kOptionTable)
-        if (option.shortName && option.shortName == name)
+    for (const OptionInfo& option : kOptionTable) {
+        if (option.shortName && option.shortName == name) {
             return &option;
+        }
+    }
     return nullptr;
 }
 
@@ -88,21 +92,24 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
     unsigned long number = 0;
     switch (option.id) {
         case Id::Ip:
-            if (TrimBlanks(value).empty())
+            if (TrimBlanks(value).empty()) {
                 return "--ip needs an address or host name";
+            }
             if (std::string error; !ParseAddressText(value, error)) {
                 return "--ip: " + error;
             }
             s.address = std::string(value);
             break;
         case Id::Port:
-            if (!ParseUnsigned(value, 65535, number) || number == 0)
+            if (!ParseUnsigned(value, 65535, number) || number == 0) {
                 return "--port needs a number from 1 to 65535, not " + Quote(value);
+            }
             s.port = static_cast<std::uint16_t>(number);
             break;
         case Id::Interface:
-            if (value.empty())
+            if (value.empty()) {
                 return "--interface needs an interface name";
+            }
             if (std::string error = CheckInterfaceName(value); !error.empty()) {
                 return "--interface: " + error;
             }
@@ -118,20 +125,23 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             s.unicast = true;
             break;
         case Id::Count:
-            if (!ParseUnsigned(value, kMaxCount, number) || number == 0)
+            if (!ParseUnsigned(value, kMaxCount, number) || number == 0) {
                 return "--count needs a number from 1 to " + std::to_string(kMaxCount) + ", not " +
                        Quote(value);
+            }
             s.count = static_cast<unsigned>(number);
             break;
         case Id::Delay:
-            if (!ParseUnsigned(value, kMaxDelayMs, number))
+            if (!ParseUnsigned(value, kMaxDelayMs, number)) {
                 return "--delay needs a number of milliseconds from 0 to " +
                        std::to_string(kMaxDelayMs) + ", not " + Quote(value);
+            }
             s.delayMs = static_cast<unsigned>(number);
             break;
         case Id::PasswordFile: {
-            if (value.empty())
+            if (value.empty()) {
                 return "--password-file needs a file name";
+            }
             PasswordSetting setting;
             setting.kind = PasswordSetting::Kind::File;
             setting.file = std::string(value);
@@ -139,8 +149,9 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             break;
         }
         case Id::File:
-            if (value.empty())
+            if (value.empty()) {
                 return "--file needs a file name ('-' for standard input)";
+            }
             options.files.push_back(value);
             break;
         case Id::Wait: {
@@ -187,10 +198,11 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
 
 std::string UnknownLong(std::string_view name) {
     // Never repeat what follows '=': it might be a secret typed by mistake.
-    if (name == "password" || name == "secureon" || name == "passwd")
+    if (name == "password" || name == "secureon" || name == "passwd") {
         return "there is no --" + std::string(name) +
                " option: a password on the command line is visible to every user (ps); use "
                "--password-file FILE or password-file in the configuration";
+    }
     return "unknown option " + Quote("--" + std::string(name)) + " (see --help)";
 }
 
@@ -221,8 +233,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             std::size_t equals = body.find('=');
             std::string_view name = body.substr(0, equals);
             const OptionInfo* option = FindLong(name);
-            if (!option)
+            if (!option) {
                 return fail(UnknownLong(name));
+            }
             std::string_view value;
             if (option->takesValue) {
                 if (equals != std::string_view::npos) {
@@ -236,17 +249,20 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 return fail(Display(*option) + " takes no value");
             }
             std::string message = Apply(options, waitParts, *option, value);
-            if (!message.empty())
+            if (!message.empty()) {
                 return fail(message);
-            if (options.help || options.version)
+            }
+            if (options.help || options.version) {
                 return result;
+            }
             continue;
         }
         // A group of short options: "-nv", "-p9", "-p 9".
         for (std::size_t j = 1; j < arg.size(); ++j) {
             const OptionInfo* option = FindShort(arg[j]);
-            if (!option)
+            if (!option) {
                 return fail("unknown option " + Quote(std::string("-") + arg[j]) + " (see --help)");
+            }
             std::string_view value;
             if (option->takesValue) {
                 if (j + 1 < arg.size()) {
@@ -260,10 +276,12 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 j = arg.size();
             }
             std::string message = Apply(options, waitParts, *option, value);
-            if (!message.empty())
+            if (!message.empty()) {
                 return fail(message);
-            if (options.help || options.version)
+            }
+            if (options.help || options.version) {
                 return result;
+            }
         }
     }
 
@@ -272,12 +290,15 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return fail("--unicast needs --raw (a frame to the device's own MAC is a raw frame)");
     }
     if (s.raw.value_or(false)) {
-        if (s.ipv6.value_or(false))
+        if (s.ipv6.value_or(false)) {
             return fail("--raw and -6 exclude each other");
-        if (s.address)
+        }
+        if (s.address) {
             return fail("--raw and --ip exclude each other");
-        if (!s.interface)
+        }
+        if (!s.interface) {
             return fail("--raw needs --interface NAME");
+        }
     }
     if (waitParts.waitTarget) {
         WaitSettings wait;
@@ -289,8 +310,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return fail(std::string(waitParts.timeout ? "--timeout" : "--resend") +
                     " needs --wait HOST[:PORT]");
     }
-    if (options.macs.empty() && options.files.empty())
+    if (options.macs.empty() && options.files.empty()) {
         return fail("no MAC address given (see --help)");
+    }
     return result;
 }
 

@@ -22,12 +22,14 @@ std::optional<Password> ParsePassword(std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         std::size_t end = i < 3 ? text.find('.', start) : text.size();
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             return std::nullopt;
+        }
         std::string_view part = text.substr(start, end - start);
         unsigned long value = 0;
-        if (part.size() > 3 || !ParseUnsigned(part, 255, value))
+        if (part.size() > 3 || !ParseUnsigned(part, 255, value)) {
             return std::nullopt;
+        }
         password.bytes[i] = static_cast<std::uint8_t>(value);
         start = end + 1;
     }
@@ -45,8 +47,9 @@ std::optional<Password> ParsePasswordFileText(std::string_view text, std::string
             return std::nullopt;
         }
         std::string_view line = TrimBlanks(next->text);
-        if (line.empty() || line.front() == '#')
+        if (line.empty() || line.front() == '#') {
             continue;
+        }
         if (found) {
             error = "line " + std::to_string(lineNumber) + ": more than one password";
             return std::nullopt;
@@ -60,8 +63,9 @@ std::optional<Password> ParsePasswordFileText(std::string_view text, std::string
             return std::nullopt;
         }
     }
-    if (!found)
+    if (!found) {
         error = "no password in the file";
+    }
     return found;
 }
 

@@ -58,31 +58,39 @@ std::string Escape(std::string_view text) {
 }
 
 bool ParseUnsigned(std::string_view text, unsigned long max, unsigned long& value) {
-    if (text.empty() || text.size() > 10)
+    if (text.empty() || text.size() > 10) {
         return false;
+    }
     unsigned long result = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return false;
+        }
         result = result * 10 + static_cast<unsigned long>(c - '0');
     }
-    if (result > max)
+    if (result > max) {
         return false;
+    }
     value = result;
     return true;
 }
 
 bool IEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') {
             x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
+        }
+        if (y >= 'A' && y <= 'Z') {
             y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+        }
+        if (x != y) {
             return false;
+        }
     }
     return true;
 }
