@@ -125,8 +125,43 @@ TEST(Options, WaitTargets) {
     EXPECT_FALSE(Parse({"aa:bb:cc:dd:ee:ff"}).options.wait.has_value());
 }
 
+TEST(Options, UniquePrefixesOfLongOptions) {
+    auto p = Parse({"--verb", "--dry", "--po=7", "--inter", "eth0", "--ipv", "--password-f", "pw",
+                    "--coun", "2", "m"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.verbosity, wol::Verbosity::Verbose);
+    EXPECT_TRUE(p.options.dryRun);
+    EXPECT_EQ(p.options.settings.port, 7);
+    EXPECT_EQ(p.options.settings.interface, "eth0");
+    EXPECT_EQ(p.options.settings.ipv6, true);
+    EXPECT_EQ(p.options.settings.password->file, "pw");
+    EXPECT_EQ(p.options.settings.count, 2u);
+    // A whole name wins over the longer names it starts: --ip is not --ipv6.
+    EXPECT_EQ(Parse({"--ip", "127.0.0.1", "m"}).options.settings.address, "127.0.0.1");
+
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--p=9", "m"}, "option '--p' is ambiguous; it could be --port or --password-file"},
+        {{"--i", "x", "m"}, "option '--i' is ambiguous; it could be --ip, --interface or --ipv6"},
+        {{"--r", "m"}, "option '--r' is ambiguous; it could be --raw or --resend"},
+        {{"--verbosely", "m"}, "unknown option '--verbosely' (see --help)"},
+        {{"--=x", "m"}, "unknown option '--' (see --help)"},
+        {{"--dry=yes", "m"}, "--dry-run takes no value"},
+        {{"--po"}, "--port needs a value (see --help)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(Parse(c.args).error, c.error);
+    }
+}
+
 TEST(Options, NoPasswordOnTheCommandLineAndNoEcho) {
-    for (std::string_view arg : {"--password=hunter2", "--password", "--secureon=hunter2"}) {
+    // Nor as the start of --password-file: what follows may be the secret.
+    for (std::string_view arg : {"--password=hunter2", "--password", "--secureon=hunter2",
+                                 "--pass=hunter2", "--passw", "--passwd"}) {
         auto p = Parse({arg, "hunter2", "aa:bb:cc:dd:ee:ff"});
         EXPECT_TRUE(p.error.starts_with("there is no --")) << p.error;
         EXPECT_EQ(p.error.find("hunter2"), std::string::npos) << p.error;

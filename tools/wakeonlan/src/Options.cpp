@@ -1,5 +1,7 @@
 #include "wol/Options.h"
 
+#include <vector>
+
 #include "wol/AddressText.h"
 #include "wol/Text.h"
 
@@ -54,15 +56,6 @@ constexpr OptionInfo kOptionTable[] = {
     {'h', "help", false, Id::Help},
     {'V', "version", false, Id::Version},
 };
-
-const OptionInfo* FindLong(std::string_view name) {
-    for (const OptionInfo& option : kOptionTable) {
-        if (option.longName == name) {
-            return &option;
-        }
-    }
-    return nullptr;
-}
 
 const OptionInfo* FindShort(char name) {
     for (const OptionInfo& option : kOptionTable) {
@@ -196,14 +189,46 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
     return std::string();
 }
 
-std::string UnknownLong(std::string_view name) {
-    // Never repeat what follows '=': it might be a secret typed by mistake.
-    if (name == "password" || name == "secureon" || name == "passwd") {
-        return "there is no --" + std::string(name) +
-               " option: a password on the command line is visible to every user (ps); use "
-               "--password-file FILE or password-file in the configuration";
+// Names that look like a password option, which there is not: whatever
+// follows them may be the secret itself.
+bool LooksLikePasswordOption(std::string_view name) {
+    return (name.size() >= 4 && std::string_view("password").starts_with(name)) ||
+           name == "passwd" || name == "secureon";
+}
+
+// The option a long name stands for: its whole name or, as getopt_long takes
+// them, the start of exactly one option's name. nullptr and `error` for an
+// unknown or ambiguous name. Never repeats what follows '=': it might be a
+// secret typed by mistake.
+const OptionInfo* FindLong(std::string_view name, std::string& error) {
+    if (LooksLikePasswordOption(name)) {
+        error = "there is no --" + std::string(name) +
+                " option: a password on the command line is visible to every user (ps); use "
+                "--password-file FILE or password-file in the configuration";
+        return nullptr;
     }
-    return "unknown option " + Quote("--" + std::string(name)) + " (see --help)";
+    std::vector<const OptionInfo*> candidates;
+    for (const OptionInfo& option : kOptionTable) {
+        if (option.longName == name) {
+            return &option;
+        }
+        if (!name.empty() && option.longName.starts_with(name)) {
+            candidates.push_back(&option);
+        }
+    }
+    if (candidates.size() == 1) {
+        return candidates.front();
+    }
+    if (candidates.empty()) {
+        error = "unknown option " + Quote("--" + std::string(name)) + " (see --help)";
+        return nullptr;
+    }
+    error = "option " + Quote("--" + std::string(name)) + " is ambiguous; it could be ";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        error += i == 0 ? "" : (i + 1 == candidates.size() ? " or " : ", ");
+        error += "--" + std::string(candidates[i]->longName);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -232,9 +257,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             std::string_view body = arg.substr(2);
             std::size_t equals = body.find('=');
             std::string_view name = body.substr(0, equals);
-            const OptionInfo* option = FindLong(name);
+            std::string unknown;
+            const OptionInfo* option = FindLong(name, unknown);
             if (!option) {
-                return fail(UnknownLong(name));
+                return fail(unknown);
             }
             std::string_view value;
             if (option->takesValue) {
