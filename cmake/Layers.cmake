@@ -7,18 +7,22 @@
 # that names a header of a layer it may not use, also one that a transitive link would let
 # through, and any Qt include outside the platform layer.
 #
+# The device entry's format (src/devices/entry) is a layer of its own at the bottom, below the
+# platform, so that the wake command may read the list file by the program's rule.
+#
 # The one exception to the folders: the texts live in the shell's folder (src/shell/texts) but
 # are a layer of their own near the bottom, so devices and ui may include "shell/texts/...".
 # Nothing else of the shell may be included from below.
 #
 #             layer     target            folder            may use
 dorvale_layer(mac       dorvale_mac       lib/mac)
+dorvale_layer(entry     dorvale_entry     src/devices/entry)
 dorvale_layer(wol       wol               tools/wakeonlan   mac)
 dorvale_layer(platform  dorvale_platform  src/platform)   # and Qt, linked privately
 dorvale_layer(texts     dorvale_texts     src/shell/texts   platform)
-dorvale_layer(devices   dorvale_devices   src/devices       platform texts)
+dorvale_layer(devices   dorvale_devices   src/devices       entry platform texts)
 dorvale_layer(ui        dorvale_ui        src/ui            platform texts mac)
-dorvale_layer(actions   dorvale_actions   src/actions       platform devices ui)
+dorvale_layer(actions   dorvale_actions   src/actions       entry platform devices ui)
 dorvale_layer(shell     dorvale_shell     src/shell         platform texts devices ui actions)
 
 # The only layer that may include Qt.

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "devices/BoundedText.h"
-#include "devices/DisplayHook.h"
+#include "devices/DeviceEntry.h"
+#include "devices/ListDisplay.h"
 #include "devices/TextFunctions.h"
 #include "support/FuzzCheck.h"
 

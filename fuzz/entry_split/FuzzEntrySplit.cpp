@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "actions/EntrySplit.h"
-#include "actions/WakeArgument.h"
+#include "devices/DeviceEntry.h"
 #include "support/FuzzCheck.h"
 
 using fuzz::CharacterCount;

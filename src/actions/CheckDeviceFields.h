@@ -1,15 +1,15 @@
 #pragma once
 
-#include <array>
 #include <string>
 
+#include "devices/DeviceEntry.h"
 #include "ui/Objects.h"
 
 // What was read from a device window's seven fields, and the MAC text
 // built from the six parts.
 struct DeviceFieldTexts {
     std::string name;
-    std::array<std::string, 6> parts;
+    MacParts parts;
     std::string macText;
 };
 

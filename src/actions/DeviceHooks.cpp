@@ -1,23 +1,13 @@
 #include "actions/DeviceHooks.h"
 
 #include "CheckDeviceFields.h"
-#include "actions/EntrySplit.h"
-#include "devices/BoundedText.h"
+#include "devices/DeviceEntry.h"
 #include "platform/ListView.h"
 #include "platform/StringField.h"
 #include "platform/Window.h"
 #include "ui/ActionCodes.h"
 
 namespace {
-
-constexpr std::size_t kEntryCapacity = 256;
-
-std::string BuildEntry(const DeviceFieldTexts& t) {
-    BoundedText entry(kEntryCapacity);
-    entry.format("%s| %s:%s:%s:%s:%s:%s", t.name, t.parts[0], t.parts[1], t.parts[2], t.parts[3],
-                 t.parts[4], t.parts[5]);
-    return std::string(entry.view());
-}
 
 void OpenDialog(const Objects& o, platform::Window* dialog) {
     dialog->setOpen(true);
@@ -42,7 +32,7 @@ void ConfirmAdd(const Objects& o) {
     if (!CheckDeviceFields(AddDialog(o), t)) {
         return;
     }
-    o.DeviceListView->insert(BuildEntry(t), platform::ListView::kInsertBottom);
+    o.DeviceListView->insert(BuildDeviceEntry(t.name, t.parts), platform::ListView::kInsertBottom);
     o.DeviceListView->setActive(platform::ListView::kActiveOff);
     CloseDialog(o, o.AddWindow);
 }
@@ -55,7 +45,7 @@ void ConfirmEdit(const Objects& o) {
     // The position is read before the list changes, so the edited entry
     // keeps its place.
     const long position = o.DeviceListView->active();
-    const std::string entry = BuildEntry(t);
+    const std::string entry = BuildDeviceEntry(t.name, t.parts);
     o.DeviceListView->remove(platform::ListView::kRemoveActive);
     o.DeviceListView->insert(entry, position);
     o.DeviceListView->setActive(platform::ListView::kActiveOff);

@@ -1,6 +1,6 @@
 #include "actions/WakeHook.h"
 
-#include "actions/WakeArgument.h"
+#include "devices/DeviceEntry.h"
 #include "platform/ListView.h"
 
 namespace {

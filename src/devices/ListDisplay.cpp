@@ -1,5 +1,6 @@
 #include "devices/ListDisplay.h"
 
+#include "devices/DeviceEntry.h"
 #include "shell/texts/CatText.h"
 
 long ListDisplay(const platform::Catalog* catalog, DisplayBuffer& displayBuffer,

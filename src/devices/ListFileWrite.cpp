@@ -1,8 +1,8 @@
 #include <fcntl.h>
 #include <signal.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -365,9 +365,7 @@ ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t
                                   const ListFileStamp* expected) {
     return ReplaceListFile(
         path,
-        [&](int fd, ContentHash& hash) {
-            return WriteLineRuns(files, fd, count, linesFrom, hash);
-        },
+        [&](int fd, ContentHash& hash) { return WriteLineRuns(files, fd, count, linesFrom, hash); },
         files, expected);
 }
 

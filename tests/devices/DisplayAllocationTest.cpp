@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/DisplayHook.h"
+#include "devices/DeviceEntry.h"
+#include "devices/ListDisplay.h"
 
 namespace {
 

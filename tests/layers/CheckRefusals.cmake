@@ -21,6 +21,7 @@ set(expected
     "src/actions/Transitive.cpp: \"shell/texts/CatText.h\" belongs to texts, which actions may not use"
     "src/devices/Climbing.cpp: \"../ui/include/ui/Objects.h\" climbs out of its folder"
     "src/devices/Unknown.cpp: \"nowhere/Thing.h\" is no header of any layer"
+    "src/devices/IntoNested.cpp: \"entry/Private.h\" lies in another layer's folder"
     "src/ui/Widgets.cpp: Qt (<QWidget>) outside the platform layer")
 foreach(refusal IN LISTS expected)
     string(FIND "${output}" "${refusal}" at)

@@ -1,13 +1,23 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
-#include "devices/DisplayHook.h"
+#include "devices/BoundedText.h"
 
 namespace platform {
 class Catalog;
 }
+
+inline constexpr std::size_t kDisplayBufferCapacity = 256;
+
+// The buffer rows are split in: one for the whole program, made once, so that splitting a row
+// allocates nothing.
+class DisplayBuffer : public BoundedText {
+  public:
+    DisplayBuffer() : BoundedText(kDisplayBufferCapacity) {}
+};
 
 // The list's display procedure: the two column texts of an entry, or of the
 // title row when there is no entry. The title texts are the catalog's own,

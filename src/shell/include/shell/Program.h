@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "devices/DisplayHook.h"
+#include "devices/ListDisplay.h"
 #include "devices/ListFile.h"
 #include "platform/Catalog.h"
 #include "platform/DiskObject.h"

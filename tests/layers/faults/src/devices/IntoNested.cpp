@@ -1,0 +1,2 @@
+// The entry layer's own headers are not the devices layer's.
+#include "entry/Private.h"
