@@ -248,5 +248,104 @@
         <extracomment>Name of the Alt key, shown with keyboard shortcuts.</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message id="dorvale-70">
+        <source>Show</source>
+        <extracomment>Item of the tray icon's menu, while the windows are hidden: shows Dorvale's windows again.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-71">
+        <source>Hide</source>
+        <extracomment>Item of the tray icon's menu, while the windows are shown: hides them to the tray icon.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-72">
+        <source>Quit</source>
+        <extracomment>Item of the tray icon's menu: saves the device list and quits, as Quit in the Project menu does.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-73">
+        <source>The device list could not be saved.
+
+%1
+
+The list file on disk is unchanged.</source>
+        <extracomment>Question when quitting and the device list file cannot be written. %1 is the system's reason, naming the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-74">
+        <source>The device list was saved, but may not be safe on disk yet.
+
+%1</source>
+        <extracomment>Question when quitting: the list was written, but its folder could not be flushed to disk. %1 is the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-75">
+        <source>Retry</source>
+        <extracomment>Answer of the question when the device list cannot be saved: tries the save again.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-76">
+        <source>Quit without saving</source>
+        <extracomment>Answer of the questions at quit: ends Dorvale and leaves the device list file on disk as it is.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-77">
+        <source>Cancel</source>
+        <extracomment>Answer of the question when the device list cannot be saved: calls the quit off and goes back to the main window.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-78">
+        <source>%1
+
+The list shown did not come from that file. Saving it would replace the file.</source>
+        <extracomment>Question when quitting while the device list file could not be read at start. %1 is the system's reason, naming the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-79">
+        <source>Replace the file</source>
+        <extracomment>Answer of the question at quit about a device list file that could not be read: replaces it with the list shown.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-80">
+        <source>The device list %1 could not be read.
+
+%2
+
+The list shown is empty. The file is kept as it is, unless you choose to replace it when you quit.</source>
+        <extracomment>Notice shown over the main window at start when the device list file exists but cannot be read. %1 is the file, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-81">
+        <source>Another program changed the device list %1 after Dorvale read it.
+
+Replace it with the list shown in this window, or quit and keep the other program's list? The list that is not kept is saved beside it.</source>
+        <extracomment>Question when quitting and another program (or another Dorvale) has changed the device list file since this window read it. %1 is the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-82">
+        <source>Replace with this list</source>
+        <extracomment>Answer of the question about a device list changed by another program: saves the list of this window in its place.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-83">
+        <source>Quit and keep the other</source>
+        <extracomment>Answer of the question about a device list changed by another program: leaves the other program's list in place. The default answer.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-84">
+        <source>The device list %1 was left as it is. The list of this window was saved as %2.</source>
+        <extracomment>Message on standard error at the end: the list file had been changed by another program, so this run's list went to a file beside it. %1 is the list file, %2 the new file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-85">
+        <source>The list that another program had saved in %1 was kept as %2.</source>
+        <extracomment>Message on standard error after replacing a device list changed by another program: where its version was kept. %1 is the list file, %2 the file with the other version.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-86">
+        <source>The device list %1 was left as it is. The list of this window could not be saved beside it either: %2</source>
+        <extracomment>Message on standard error at the end when neither the list file nor a file beside it could take this run's list. %1 is the list file, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

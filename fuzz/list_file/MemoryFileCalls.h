@@ -114,6 +114,18 @@ class MemoryFileCalls : public platform::FileCalls {
     }
     int lstat(const char* path, struct stat* info) override { return stat(path, info); }
     ssize_t readlink(const char*, char*, std::size_t) override { return fail(EINVAL); }
+    int link(const char* from, const char* to) override {
+        const auto found = files.find(from);
+        if (found == files.end()) {
+            return fail(ENOENT);
+        }
+        if (files.contains(to)) {
+            return fail(EEXIST);
+        }
+        // A copy: nothing here writes through a second name.
+        files[to] = found->second;
+        return 0;
+    }
     int rename(const char* from, const char* to) override {
         const auto found = files.find(from);
         if (found == files.end()) {

@@ -17,9 +17,10 @@ ListFileReadResult LoadDeviceList(platform::ListView& list, const std::filesyste
 }
 
 ListFileWriteResult SaveDeviceList(const platform::ListView& list,
-                                   const std::filesystem::path& path, platform::FileCalls& files) {
+                                   const std::filesystem::path& path, platform::FileCalls& files,
+                                   const ListFileStamp* expected) {
     return WriteListFile(
         path, std::size_t(list.entries()),
         [&list](std::size_t first, std::size_t& count) { return list.lines(long(first), count); },
-        files);
+        files, expected);
 }

@@ -3,19 +3,23 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iostream>
 
+#include "SessionEnd.h"
 #include "ToolkitWindows.h"
 #include "Translations.h"
 #include "platform/DiskObject.h"
 #include "platform/MenuStrip.h"
 #include "platform/ScriptPort.h"
 #include "platform/Toolkit.h"
+#include "platform/TrayIcon.h"
 #include "platform/Window.h"
 #include "platform/help/HelpViewer.h"
 
@@ -90,11 +94,26 @@ Application* Application::Create(Toolkit&, ApplicationAttributes attributes) {
         return ApplicationInfo{a.title, a.author, a.copyright, a.description, a.version, a.base};
     };
     app->scriptPort_ = ScriptPort::Open(app->attributes_.base, std::move(commands));
+    app->sessionEnd_ = SessionEnd::Watch({.ended = [app] { app->endFromOutside(); },
+                                          .saveNow =
+                                              [app] {
+                                                  if (!app->saveForSession_) {
+                                                      return 0;
+                                                  }
+                                                  // Whatever happens, nobody is asked now.
+                                                  const bool saving = app->savingForSession_;
+                                                  app->savingForSession_ = true;
+                                                  const int status = app->saveForSession_();
+                                                  app->savingForSession_ = saving;
+                                                  return status;
+                                              }});
     return app;
 }
 
 Application::~Application() {
+    sessionEnd_.reset();
     scriptPort_.reset();
+    tray_.reset();
     CloseHelpWindows();
     // Windows remember where they were, then go with everything in them.
     for (Window* window : attributes_.windows) {
@@ -108,7 +127,6 @@ Application::~Application() {
     }
     delete aboutToolkit_;
     delete configWindow_;
-    delete trayIcon_;
 }
 
 void Application::Dispose(Application* application) {
@@ -182,21 +200,29 @@ void Application::setIconified(bool iconified) {
                 window->widget()->hide();
             }
         }
-        if (trayIcon_ == nullptr) {
-            auto* tray = new QSystemTrayIcon(ProgramIcon(attributes_.diskObject));
-            tray->setToolTip(QString::fromStdString(attributes_.title));
-            QObject::connect(tray, &QSystemTrayIcon::activated, tray,
-                             [this] { setIconified(false); });
-            trayIcon_ = tray;
+        if (tray_ == nullptr) {
+            TrayCommands commands;
+            commands.windowsShown = [this] { return windowsShown(); };
+            commands.showWindows = [this] { setIconified(false); };
+            commands.hideWindows = [this] { setIconified(true); };
+            commands.quit = [this] { returnId(kReturnIdQuit); };
+            tray_ = TrayIcon::Create(*this, attributes_.diskObject, attributes_.title,
+                                     attributes_.catalog, std::move(commands));
         }
-        static_cast<QSystemTrayIcon*>(trayIcon_)->show();
+        tray_->setVisible(true);
     } else {
-        static_cast<QSystemTrayIcon*>(trayIcon_)->hide();
+        if (tray_ != nullptr) {
+            tray_->setVisible(false);
+        }
         for (Window* window : hiddenWindows_) {
             window->widget()->show();
         }
         hiddenWindows_.clear();
     }
+}
+
+bool Application::windowsShown() const {
+    return !iconified_;
 }
 
 void Application::windowRestored(Window* window) {
@@ -223,32 +249,88 @@ void Application::openConfigWindow() {
     configWindow_->raise();
 }
 
-std::size_t Application::request(const std::string& title, const std::string& text,
-                                 const std::vector<std::string>& answers,
-                                 std::size_t answerWhenNoOneCanAnswer) {
+bool Application::canAsk() const {
+    return !endingAnyway_ && !savingForSession_;
+}
+
+void Application::onSaveForSession(std::function<int()> save) {
+    saveForSession_ = std::move(save);
+}
+
+void Application::finished() {
+    if (sessionEnd_ != nullptr) {
+        sessionEnd_->finished();
+    }
+}
+
+void Application::endFromOutside() {
+    endingAnyway_ = true;
+    returnId(kReturnIdQuit);
+    // A question still open cannot be answered any more: it takes the answer for no one.
+    if (auto* question = static_cast<QMessageBox*>(openQuestion_)) {
+        question->done(QDialog::Rejected);
+    }
+}
+
+std::size_t Application::request(const Question& question) {
+    if (!canAsk()) {
+        std::cerr << question.title << ": " << question.text << '\n';
+        return question.noOneAnswer;
+    }
     if (attributes_.requester != nullptr) {
-        return attributes_.requester->ask(title, text, answers, answerWhenNoOneCanAnswer);
+        return attributes_.requester->ask(question.title, question.text, question.answers,
+                                          question.noOneAnswer);
     }
     if (!SomeoneCanAnswer()) {
         // Say what happened where it can still be read, and go on.
-        std::cerr << title << ": " << text << '\n';
-        return answerWhenNoOneCanAnswer;
+        std::cerr << question.title << ": " << question.text << '\n';
+        return question.noOneAnswer;
     }
     QMessageBox box;
     box.setObjectName(QStringLiteral("Requester"));
-    box.setWindowTitle(QString::fromStdString(title));
-    box.setText(QString::fromStdString(text));
+    box.setWindowTitle(QString::fromStdString(question.title));
+    box.setText(QString::fromStdString(question.text));
     box.setIcon(QMessageBox::Warning);
     std::vector<QPushButton*> buttons;
-    for (const std::string& answer : answers) {
+    for (const std::string& answer : question.answers) {
         QPushButton* button =
             box.addButton(QString::fromStdString(answer), QMessageBox::AcceptRole);
+        button->setObjectName(QStringLiteral("RequesterAnswer%1").arg(buttons.size()));
         buttons.push_back(button);
     }
+    if (question.defaultAnswer < buttons.size()) {
+        box.setDefaultButton(buttons[question.defaultAnswer]);
+    }
+    if (question.escapeAnswer < buttons.size()) {
+        box.setEscapeButton(buttons[question.escapeAnswer]);
+    }
+    openQuestion_ = &box;
     box.exec();
+    openQuestion_ = nullptr;
+    if (endingAnyway_) {
+        return question.noOneAnswer;
+    }
     const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
-    return chosen == buttons.end() ? answerWhenNoOneCanAnswer
-                                   : std::size_t(chosen - buttons.begin());
+    return chosen == buttons.end() ? question.escapeAnswer : std::size_t(chosen - buttons.begin());
+}
+
+void Application::tell(const std::string& title, const std::string& text) {
+    if (!canAsk() || (attributes_.requester == nullptr && !SomeoneCanAnswer())) {
+        std::cerr << title << ": " << text << '\n';
+        return;
+    }
+    if (attributes_.requester != nullptr) {
+        attributes_.requester->tell(title, text);
+        return;
+    }
+    QWidget* over = attributes_.windows.empty() ? nullptr : attributes_.windows.front()->widget();
+    auto* notice = new QMessageBox(QMessageBox::Information, QString::fromStdString(title),
+                                   QString::fromStdString(text), QMessageBox::Ok, over);
+    notice->setObjectName(QStringLiteral("Notice"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(Qt::WindowModal);
+    // Once the loop runs, so that the window it speaks of is on the screen first.
+    QTimer::singleShot(0, notice, [notice] { notice->open(); });
 }
 
 }  // namespace platform

@@ -59,6 +59,10 @@ int PosixFileCalls::rename(const char* from, const char* to) {
     return ::rename(from, to);
 }
 
+int PosixFileCalls::link(const char* from, const char* to) {
+    return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
 int PosixFileCalls::unlink(const char* path) {
     return ::unlink(path);
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -21,6 +22,27 @@ void DisposeAll(const std::vector<Object*>& children) {
         }
     }
 }
+
+// A push button whose key acts at once. Qt animates a click made with a button's key and fires
+// it a tenth of a second later, on whatever is selected by then: a key pressed right after it
+// would change what the button acts on.
+class KeyButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            auto* shortcut = static_cast<QShortcutEvent*>(event);
+            // An ambiguous key only moves the focus, as Qt does; a clear one clicks now.
+            if (!shortcut->isAmbiguous() && isEnabled()) {
+                click();
+                return true;
+            }
+        }
+        return QPushButton::event(event);
+    }
+};
 
 void ApplyBold(QWidget* widget, bool bold) {
     QFont font = widget->font();
@@ -107,7 +129,7 @@ Space* Space::Vertical(int size) {
 }
 
 Button* Button::Create(std::string_view label, const std::string& objectName) {
-    auto* button = new QPushButton(ButtonLabel(label));
+    auto* button = new KeyButton(ButtonLabel(label));
     button->setObjectName(QString::fromStdString(objectName));
     button->setAutoDefault(false);
     button->setDefault(false);

@@ -14,6 +14,8 @@
 #include "platform/FileCalls.h"
 #include "platform/ListView.h"
 #include "platform/Window.h"
+#include "QuitSave.h"
+#include "shell/texts/QuitTexts.h"
 #include "ui/ObjectTree.h"
 
 namespace {
@@ -51,11 +53,6 @@ void BindHooks(Program& p) {
     p.hooks.WakeHook.procedure = [&p](long code) { return WakeHook(p.objects, p.commands, code); };
     p.hooks.AddEditHook.procedure = [&p](long code) { return AddEditHook(p.objects, code); };
     p.hooks.EditWindowHook.procedure = [&p](long code) { return EditWindowHook(p.objects, code); };
-}
-
-bool FileExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
 }
 
 }  // namespace
@@ -110,46 +107,22 @@ FailureCode StartUp(Program& p) {
     WireNotifications(p.objects, p.hooks);
 
     p.objects.MainWindow->setOpen(true);
-    p.loaded = LoadDeviceList(*p.objects.DeviceListView, DeviceListPath(p.environment.programDir),
-                              p.files);
+    const std::filesystem::path list = DeviceListPath(p.environment.programDir);
+    p.loaded = LoadDeviceList(*p.objects.DeviceListView, list, p.files);
+    p.seen = p.loaded.stamp;
+    p.unreadable = p.loaded.status == ListFileReadStatus::Unreadable;
+    if (p.unreadable) {
+        p.objects.App->tell("Dorvale",
+                            FillIn(CatText(p.catalog.get(), quit_texts::kUnreadableNotice),
+                                   {list.string(), p.loaded.reason}));
+    }
+    // Saved whatever ends the run: the session manager's log-out, or a display gone, when no
+    // one can be asked any more.
+    p.objects.App->onSaveForSession([&p] {
+        p.exitStatus = ExitStatusAfter(SaveOnQuit(p));
+        return p.exitStatus;
+    });
     return ErrNone;
-}
-
-void SaveOnQuit(Program& p) {
-    platform::Record(p.environment.trace, "save list");
-    platform::Application& app = *p.objects.App;
-    const std::filesystem::path path = DeviceListPath(p.environment.programDir);
-    const std::string title = "Dorvale";
-
-    // A file that was there but could not be read is the user's own list:
-    // it is only replaced when the user says so.
-    if (p.loaded.status == ListFileReadStatus::Unreadable && FileExists(path)) {
-        const std::string question =
-            p.loaded.reason +
-            "\n\nThe list shown did not come from that file. Saving it would replace the file.";
-        enum { kReplace, kKeep };
-        if (app.request(title, question, {"Replace the file", "Quit without saving"}, kKeep) !=
-            kReplace) {
-            return;
-        }
-    }
-    while (true) {
-        const ListFileWriteResult result = SaveDeviceList(*p.objects.DeviceListView, path, p.files);
-        if (result.ok()) {
-            return;
-        }
-        enum { kRetry, kQuit };
-        // Only the folder could not be flushed: the new list is in place,
-        // but may not survive a crash until it is.
-        const bool inPlace = result.failedStep == ListFileSaveStep::SyncDirectory;
-        const std::string message =
-            (inPlace ? "The device list was saved, but may not be safe on disk yet.\n\n"
-                     : "The device list could not be saved.\n\n") +
-            result.reason + (inPlace ? "" : "\n\nThe list file on disk is unchanged.");
-        if (app.request(title, message, {"Retry", "Quit without saving"}, kQuit) != kRetry) {
-            return;
-        }
-    }
 }
 
 void RunEventLoop(Program& p) {
@@ -161,8 +134,12 @@ void RunEventLoop(Program& p) {
     while (p.running) {
         const long id = p.objects.App->newInput(signalMask);
         if (id == platform::Application::kReturnIdQuit) {
-            SaveOnQuit(p);
-            p.running = false;
+            const QuitSave save = SaveOnQuit(p);
+            if (save != QuitSave::BackToProgram) {
+                p.exitStatus = ExitStatusAfter(save);
+                p.running = false;
+                p.objects.App->finished();
+            }
         }
         if (p.running && signalMask != 0) {
             p.objects.App->wait(signalMask);
@@ -183,7 +160,7 @@ int Release(Program& p) {
     p.catalog.reset();
     p.localeLibrary.reset();
     if (p.failure == ErrNone) {
-        return 0;
+        return p.exitStatus;
     }
     // A failed start must not report success, whether or not its message
     // could be shown.

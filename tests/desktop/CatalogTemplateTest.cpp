@@ -12,7 +12,9 @@
 
 #include "platform/Catalog.h"
 #include "platform/LayerTexts.h"
+#include "platform/TrayTexts.h"
 #include "shell/texts/CatText.h"
+#include "shell/texts/QuitTexts.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ std::vector<TextId> EveryText() {
     std::vector<TextId> all(std::begin(texts::kAll), std::end(texts::kAll));
     all.insert(all.end(), std::begin(platform::layer_texts::kAll),
                std::end(platform::layer_texts::kAll));
+    all.insert(all.end(), std::begin(platform::tray_texts::kAll),
+               std::end(platform::tray_texts::kAll));
+    all.insert(all.end(), std::begin(quit_texts::kAll), std::end(quit_texts::kAll));
     return all;
 }
 

@@ -120,6 +120,7 @@ class FaultyFileCalls : public platform::FileCalls {
     int rename(const char* from, const char* to) override {
         return fails(Call::Rename) ? -1 : real_.rename(from, to);
     }
+    int link(const char* from, const char* to) override { return real_.link(from, to); }
     int unlink(const char* path) override { return fails(Call::Unlink) ? -1 : real_.unlink(path); }
     int listDirectory(const char* path,
                       const std::function<void(std::string_view name)>& visit) override {

@@ -121,7 +121,8 @@ void SaveFaultsGuiTest::eachFailedStepIsToldAndLosesNothing() {
     };
     // Retry once (it fails again), then give up.
     running.requester().answers = {kRetry, kQuitWithoutSaving};
-    QCOMPARE(running.quit(), 0);
+    // Ends, telling that the list was not saved.
+    QCOMPARE(running.quit(), 1);
 
     const std::vector<std::string>& questions = running.requester().questions;
     QCOMPARE(questions.size(), std::size_t(2));

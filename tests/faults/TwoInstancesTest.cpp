@@ -1,6 +1,7 @@
 // Two instances of the program on the same program folder, each with its own change, quitting
 // one after the other or at the same moment: the list file is always the whole list of one of
-// them, the last one to save when they quit in turn, and nothing is left beside it.
+// them; when they quit in turn, the earlier one's, with the later one's list beside it, as the
+// later one finds the file changed since it read it.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -131,7 +133,18 @@ struct Order {
 
 class TwoInstances : public testing::TestWithParam<Order> {};
 
-TEST_P(TwoInstances, TheLastToQuitWins) {
+// The names in bin/ beside the list file, with the bytes each holds.
+std::map<std::string, std::string> FilesBeside(const fs::path& bin) {
+    std::map<std::string, std::string> beside;
+    for (const std::string& name : NamesIn(bin)) {
+        if (name != "devlist") {
+            beside[name] = ReadBytes(bin / name);
+        }
+    }
+    return beside;
+}
+
+TEST_P(TwoInstances, TheLaterOneNeverOverwritesTheEarlierSave) {
     const Entries start = StartingList(20);
     ProgramFolder folder(start);
     Instance first(folder.path(), "First");
@@ -147,10 +160,14 @@ TEST_P(TwoInstances, TheLastToQuitWins) {
     ASSERT_EQ(early.wait(), 0);
     EXPECT_EQ(ReadBytes(folder.listFile()), BytesOf(ChangedBy(earlyName, start)));
     late.quit();
-    ASSERT_EQ(late.wait(), 0);
-    // Each saves the list it shows: the later one does not know of the earlier one's change.
-    EXPECT_EQ(ReadBytes(folder.listFile()), BytesOf(ChangedBy(lateName, start)));
-    EXPECT_EQ(NamesIn(folder.path() / "bin"), std::set<std::string>{"devlist"});
+    // The later one is asked (1); no one answers, so the earlier save stays and the later
+    // list goes beside it.
+    ASSERT_EQ(late.wait(), 1);
+    EXPECT_EQ(ReadBytes(folder.listFile()), BytesOf(ChangedBy(earlyName, start)));
+    const auto beside = FilesBeside(folder.path() / "bin");
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_TRUE(beside.begin()->first.starts_with("devlist.this-run.")) << beside.begin()->first;
+    EXPECT_EQ(beside.begin()->second, BytesOf(ChangedBy(lateName, start)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TwoInstances,
@@ -172,12 +189,17 @@ TEST(TwoInstancesAtOnce, NeverTearTheFile) {
         ASSERT_EQ(b.ready(), "ready 100000");
         a.quit();
         b.quit();
-        ASSERT_EQ(a.wait(), 0);
-        ASSERT_EQ(b.wait(), 0);
+        // Each saves, or is asked (1) when it finds the other's save in place.
+        EXPECT_LE(a.wait(), 1);
+        EXPECT_LE(b.wait(), 1);
         const std::string bytes = ReadBytes(folder.listFile());
         EXPECT_TRUE(bytes == first || bytes == second)
             << "a torn list of " << bytes.size() << " bytes";
-        EXPECT_EQ(NamesIn(folder.path() / "bin"), std::set<std::string>{"devlist"});
+        // Whatever went beside it is the other list, whole; no temporary file stays.
+        for (const auto& [name, besideBytes] : FilesBeside(folder.path() / "bin")) {
+            EXPECT_TRUE(name.starts_with("devlist.this-run.")) << name;
+            EXPECT_TRUE(besideBytes == (bytes == first ? second : first)) << name;
+        }
     }
 }
 

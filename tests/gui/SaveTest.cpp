@@ -1,6 +1,7 @@
 // Saving at quit when the list file cannot be written, or could not be read
 // at start: the user is asked, and the file on disk is never lost.
 #include <QTest>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -85,8 +86,9 @@ void SaveTest::notSavingLeavesTheOldFile() {
     RunningProgram running({.listFile = kOldFile, .files = &files, .noRequester = noRequester});
     RemoveFirstEntry();
     running.requester().answers = Answers(answers);
-    // Returns at all: a question no one answers does not hang the quit.
-    QCOMPARE(running.quit(), 0);
+    // Returns at all: a question no one answers does not hang the quit. The status tells that
+    // the list was not saved.
+    QCOMPARE(running.quit(), 1);
     QCOMPARE(running.requester().questions.size(), std::size_t(questions));
     QCOMPARE(running.folder().readListFile(), kOldFile);
     // Nor is a temporary file left beside it.
@@ -118,6 +120,13 @@ void SaveTest::unreadableFileIsReplacedOnlyWhenAgreed() {
     FailingFileCalls files({.call = FileCall(call), .error = error, .times = 1});
     RunningProgram running({.listFile = kOldFile, .files = &files});
     QCOMPARE(List()->model()->rowCount(), 0);
+    // Told at once: which file, why, and that it is kept.
+    const std::vector<std::string>& notices = running.requester().notices;
+    QCOMPARE(notices.size(), std::size_t(1));
+    QVERIFY2(notices[0].find(running.folder().listFile().string()) != std::string::npos,
+             notices[0].c_str());
+    QVERIFY2(notices[0].find(std::strerror(error)) != std::string::npos, notices[0].c_str());
+    QVERIFY2(notices[0].find("kept") != std::string::npos, notices[0].c_str());
     running.program().objects.DeviceListView->insert("New| 00:00:00:00:00:01", 0);
     running.requester().answers = Answers(answers);
     QCOMPARE(running.quit(), 0);

@@ -36,10 +36,14 @@ class ScriptedRequester : public platform::Requester {
   public:
     std::deque<std::size_t> answers;  // used in turn; when empty, the no-one answer
     std::vector<std::string> questions;
-    std::function<void()> whenAsked;  // runs before each answer: to fix what failed
+    std::function<void()> whenAsked;   // runs before each answer: to fix what failed
+    std::vector<std::string> notices;  // what the program told, without a question
     std::size_t ask(const std::string& title, const std::string& text,
                     const std::vector<std::string>& choices,
                     std::size_t answerWhenNoOneCanAnswer) override;
+    void tell(const std::string& title, const std::string& text) override {
+        notices.push_back(title + ": " + text);
+    }
 };
 
 // Reads what the recording stand-in for the wake command was run with:

@@ -16,6 +16,8 @@ std::filesystem::path DeviceListPath(const std::filesystem::path& programDir);
 ListFileReadResult LoadDeviceList(platform::ListView& list, const std::filesystem::path& path,
                                   platform::FileCalls& files);
 
-// Writes every entry of the list to the list file, the top entry first.
+// Writes every entry of the list to the list file, the top entry first; with `expected`, only
+// while the file is still as expected (WriteListFile).
 ListFileWriteResult SaveDeviceList(const platform::ListView& list,
-                                   const std::filesystem::path& path, platform::FileCalls& files);
+                                   const std::filesystem::path& path, platform::FileCalls& files,
+                                   const ListFileStamp* expected = nullptr);

@@ -92,3 +92,9 @@ using ListLineRuns = std::function<std::string_view(std::size_t first, std::size
 ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
                                   const ListLineRuns& linesFrom, platform::FileCalls& files,
                                   const ListFileStamp* expected = nullptr);
+
+// Keeps the list file as it is now under a second name `kept` in the same folder (the file itself
+// where the folder allows, else a copy), before it is replaced. Returns 0, also when there is no
+// file to keep, or the errno of the failure.
+int KeepListFileAs(const std::filesystem::path& list, const std::filesystem::path& kept,
+                   platform::FileCalls& files);

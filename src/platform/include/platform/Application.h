@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class ToolkitTranslations;
 class Window;
 class TrayIcon;
 class ScriptPort;
+class SessionEnd;
 
 struct ApplicationAttributes {
     std::string title;
@@ -66,9 +68,26 @@ class Application : public Object {
     void aboutToolkit();
     void openConfigWindow();
 
-    std::size_t request(const std::string& title, const std::string& text,
-                        const std::vector<std::string>& answers,
-                        std::size_t answerWhenNoOneCanAnswer);
+    // Asks a question and returns the index of the answer chosen. Where no one can answer (no
+    // screen, or the run is ending anyway) nothing is shown: the text goes to standard error and
+    // the result is `question.noOneAnswer`.
+    std::size_t request(const Question& question);
+    // Tells the user something, without waiting for the answer: a notice over the first window
+    // once the event loop runs, or standard error where no one can see it.
+    void tell(const std::string& title, const std::string& text);
+
+    // Whether a question can be shown now: false while the run is ending anyway or the list is
+    // being saved for the session.
+    bool canAsk() const;
+    // Whether the run was ended from outside (a signal), so that the quit cannot be called off.
+    bool endingAnyway() const { return endingAnyway_; }
+    // Called when the program must save its data now and no one can be asked: the session
+    // manager asks for it at log-out, or the display connection broke (the process ends right
+    // after, with the status returned). The signals SIGTERM, SIGHUP and SIGINT instead return
+    // the quit id, as the Quit menu item does, with endingAnyway() true.
+    void onSaveForSession(std::function<int()> save);
+    // The run ended normally: nothing is left to save at exit.
+    void finished();
 
     const ApplicationAttributes& attributes() const { return attributes_; }
     std::filesystem::path helpFilePath() const {
@@ -83,16 +102,23 @@ class Application : public Object {
     friend class WindowWidget;
     Application(QObject* object, ApplicationAttributes attributes);
     void windowRestored(Window* window);
+    void endFromOutside();
+    bool windowsShown() const;
     void applySavedLook();
 
     ApplicationAttributes attributes_;
     long pendingId_ = 0;
     bool iconified_ = false;
     std::vector<Window*> hiddenWindows_;
-    QObject* trayIcon_ = nullptr;
     QWidget* aboutToolkit_ = nullptr;
     QWidget* configWindow_ = nullptr;
     std::unique_ptr<ScriptPort> scriptPort_;
+    std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<SessionEnd> sessionEnd_;
+    std::function<int()> saveForSession_;
+    bool endingAnyway_ = false;
+    bool savingForSession_ = false;
+    QObject* openQuestion_ = nullptr;
     std::unique_ptr<ToolkitTranslations> translations_;
 };
 

@@ -28,6 +28,9 @@ class FileCalls {
     virtual int lstat(const char* path, struct stat* info) = 0;
     virtual ssize_t readlink(const char* path, char* buffer, std::size_t size) = 0;
     virtual int rename(const char* from, const char* to) = 0;
+    // A second name for the file at `from`, a symbolic link there followed (linkat with
+    // AT_SYMLINK_FOLLOW).
+    virtual int link(const char* from, const char* to) = 0;
     virtual int unlink(const char* path) = 0;
     // Calls `visit` with the name of every entry of the directory ("." and ".." left out).
     virtual int listDirectory(const char* path,
@@ -51,6 +54,7 @@ class PosixFileCalls : public FileCalls {
     int lstat(const char* path, struct stat* info) override;
     ssize_t readlink(const char* path, char* buffer, std::size_t size) override;
     int rename(const char* from, const char* to) override;
+    int link(const char* from, const char* to) override;
     int unlink(const char* path) override;
     int listDirectory(const char* path,
                       const std::function<void(std::string_view name)>& visit) override;

@@ -5,14 +5,27 @@
 
 namespace platform {
 
+// A question and its answers, by index. Return takes `defaultAnswer`; Escape and the close button
+// `escapeAnswer`; where no one can answer, `noOneAnswer` is taken without asking.
+struct Question {
+    std::string title;
+    std::string text;
+    std::vector<std::string> answers;
+    std::size_t defaultAnswer = 0;
+    std::size_t escapeAnswer = 0;
+    std::size_t noOneAnswer = 0;
+};
+
 // Asks the user a question with a row of answers and returns the index of
-// the one chosen. Passed in, so that tests can answer.
+// the one chosen, or tells something. Passed in, so that tests can answer.
 class Requester {
   public:
     virtual ~Requester() = default;
     virtual std::size_t ask(const std::string& title, const std::string& text,
                             const std::vector<std::string>& answers,
                             std::size_t answerWhenNoOneCanAnswer) = 0;
+    // Tells the user something that needs no answer.
+    virtual void tell(const std::string& title, const std::string& text) = 0;
 };
 
 }  // namespace platform

@@ -10,10 +10,6 @@ FailureCode StartUp(Program& program);
 // Runs until the quit id arrives; the list is saved on the way out.
 void RunEventLoop(Program& program);
 
-// Saves the list on quit. A failure is told to the user, who can retry or
-// quit without saving.
-void SaveOnQuit(Program& program);
-
 // Releases everything acquired, in a fixed order, and prints the message of
 // the failure code. Returns the program's exit status.
 int Release(Program& program);

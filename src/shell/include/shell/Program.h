@@ -45,9 +45,16 @@ struct Program {
     Objects objects;
     DisplayBuffer displayBuffer;
 
-    // How the list file read at start-up, so that a file that could not be
-    // read is not replaced without asking.
+    // How the list file read at start-up.
     ListFileReadResult loaded;
+    // The list file as this run last read or wrote it: another program's change since is
+    // never overwritten without asking.
+    ListFileStamp seen;
+    // The file was there at start but could not be read, and has not been replaced since: it
+    // is not replaced without asking.
+    bool unreadable = false;
     bool running = true;
     FailureCode failure = ErrNone;
+    // 0, or 1 when the list could not be saved at the end.
+    int exitStatus = 0;
 };
