@@ -100,6 +100,14 @@ TEST(Wait, Outcomes) {
          "refused)\n",
          1},
         {"a dry run only tells", false, {"-n"}, 0, "then wait", "", 0},
+        {"verbose: each attempt",
+         false,
+         {"-v", "--timeout", "1", "--resend", "0"},
+         3,
+         ": not up after 0 s: Connection refused\n",
+         " did not answer in time: no connection to port PORT within 1 s (last: Connection "
+         "refused)\n",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

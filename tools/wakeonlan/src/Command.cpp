@@ -427,13 +427,20 @@ void Run::WaitForDevice(long long startMs) {
              << "\n";
     }
     out_.Flush();  // what was sent is known before the wait
+    std::function<void(const std::string&)> progress;
+    if (options_.verbosity == Verbosity::Verbose) {
+        progress = [this](const std::string& line) {
+            out_ << line << '\n';
+            out_.Flush();
+        };
+    }
     const WaitResult result = WaitUntilUp(
         wait, lookUp_,
         [this] {
             SendAll();
             out_.Flush();
         },
-        startMs);
+        startMs, progress);
     // Whether the device answered is the outcome; only a usage error wins
     // over it, as it needs fixing first.
     const bool usage = status_.value == kExitUsage;

@@ -138,7 +138,8 @@ std::optional<WaitTarget> ParseWaitTarget(std::string_view text, std::string& er
 }
 
 WaitResult WaitUntilUp(const WaitSettings& settings, const HostLookup& lookUp,
-                       const std::function<void()>& resend, long long startMs) {
+                       const std::function<void()>& resend, long long startMs,
+                       const std::function<void(const std::string&)>& progress) {
     const long long deadline = startMs + static_cast<long long>(settings.timeoutSeconds) * 1000;
     const long long resendEvery = static_cast<long long>(settings.resendSeconds) * 1000;
     long long nextResend = resendEvery > 0 ? startMs + resendEvery : -1;
@@ -170,6 +171,10 @@ WaitResult WaitUntilUp(const WaitSettings& settings, const HostLookup& lookUp,
                 return result;
             }
             lastProblem = error == ETIMEDOUT ? "no answer" : std::strerror(error);
+        }
+        if (progress) {
+            progress(shown + " port " + std::to_string(settings.target.port) + ": not up after " +
+                     Seconds(static_cast<double>(NowMs() - startMs) / 1000.0) + ": " + lastProblem);
         }
         if (NowMs() >= deadline) {
             break;

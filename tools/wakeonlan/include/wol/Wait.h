@@ -45,8 +45,11 @@ long long NowMs();
 // Tries a TCP connection to the target about once a second until one is
 // accepted or `timeoutSeconds` after `startMs` have passed; a refused or
 // unanswered connection means not up yet. `resend` is called every
-// `resendSeconds` after `startMs`. Each look-up of the host is bounded.
+// `resendSeconds` after `startMs`; `progress`, when given, after each attempt
+// that failed, with a line that says why ("nas port 22: not up after 3 s:
+// Connection refused"). Each look-up of the host is bounded.
 WaitResult WaitUntilUp(const WaitSettings& settings, const HostLookup& lookUp,
-                       const std::function<void()>& resend, long long startMs);
+                       const std::function<void()>& resend, long long startMs,
+                       const std::function<void(const std::string&)>& progress = {});
 
 }  // namespace wol
