@@ -4,3 +4,4 @@ set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$HERE/one-wake.sh"
 "$HERE/many-macs.sh"
+"$HERE/memory.sh"

@@ -69,6 +69,31 @@ TEST(Config, GeneralKeysAndSections) {
     EXPECT_EQ(f.SectionFor(wol::MacAddress{}), nullptr);
 }
 
+TEST(Config, SectionsOfTheSameMacMergeInFileOrder) {
+    ConfigFile f = Parse(
+        "[00:00:00:00:00:0b]\nport = 1\n"
+        "[00:00:00:00:00:0a]\nport = 2\n"
+        "[00:00:00:00:00:0b]\ncount = 3\n"
+        "[00:00:00:00:00:0c]\n"
+        "[00:00:00:00:00:0a]\nport = 4\n"
+        "[00:00:00:00:00:0b]\nport = 5\ninterface = eth0\nraw = yes\nunicast = yes\n"
+        "[00:00:00:00:00:0a]\ndelay = 6\n");
+    ASSERT_EQ(f.sections.size(), 3u);
+    EXPECT_TRUE(f.sections[0].first < f.sections[1].first);
+    EXPECT_TRUE(f.sections[1].first < f.sections[2].first);
+    const Settings* a = f.SectionFor(wol::MacAddress{{0, 0, 0, 0, 0, 0x0a}});
+    const Settings* b = f.SectionFor(wol::MacAddress{{0, 0, 0, 0, 0, 0x0b}});
+    const Settings* c = f.SectionFor(wol::MacAddress{{0, 0, 0, 0, 0, 0x0c}});
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->port, 4);
+    EXPECT_EQ(a->delayMs, 6u);
+    EXPECT_EQ(b->port, 5);
+    EXPECT_EQ(b->count, 3u);
+    EXPECT_EQ(b->unicast, true);
+    EXPECT_EQ(b->interface, "eth0");
+    EXPECT_FALSE(c->port.has_value());
+}
+
 TEST(Config, Booleans) {
     for (const char* yes : {"yes", "YES", "true", "on", "1"})
         EXPECT_EQ(wol::ParseBool(yes), true);

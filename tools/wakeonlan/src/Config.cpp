@@ -129,6 +129,67 @@ std::string KeyHint(std::string_view line) {
     return std::string();
 }
 
+// Lines whose first character other than a blank is '[': at least as many
+// as the sections the text holds.
+std::size_t CountHeaders(std::string_view text) {
+    std::size_t headers = 0;
+    bool lineStart = true;
+    for (const char c : text) {
+        if (c == '\n') {
+            lineStart = true;
+        } else if (lineStart && c == '[') {
+            ++headers;
+            lineStart = false;
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+            lineStart = false;
+        }
+    }
+    return headers;
+}
+
+// Puts items[order[k]] at position k, moving each item once.
+template <typename T>
+void Permute(std::vector<T>& items, std::vector<std::uint32_t>& order) {
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) {
+            continue;
+        }
+        T held = std::move(items[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            const std::size_t from = order[at];
+            items[at] = std::move(items[from]);
+            order[at] = static_cast<std::uint32_t>(at);
+            at = from;
+        }
+        items[at] = std::move(held);
+        order[at] = static_cast<std::uint32_t>(at);
+    }
+}
+
+// A later section for the same MAC: its keys replace the earlier ones.
+void MergeInto(Settings& into, const Settings& from) {
+    if (from.SetsDestination()) {
+        into.address = from.address;
+        into.interface = from.interface;
+        into.ipv6 = from.ipv6;
+        into.raw = from.raw;
+        into.unicast = from.unicast;
+    }
+    if (from.port) {
+        into.port = from.port;
+    }
+    if (from.count) {
+        into.count = from.count;
+    }
+    if (from.delayMs) {
+        into.delayMs = from.delayMs;
+    }
+    if (from.password) {
+        into.password = from.password;
+    }
+}
+
 }  // namespace
 
 std::optional<bool> ParseBool(std::string_view text) {
@@ -222,6 +283,7 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
     out.general.origin = path;
     Settings* current = nullptr;
     std::vector<std::pair<MacAddress, Settings>> sections;
+    sections.reserve(CountHeaders(text));  // held once at its size
     std::size_t lineNumber = 0;
     auto fail = [&](std::size_t line, const std::string& message) {
         error = Escape(path) + ":" + std::to_string(line) + ": " + message;
@@ -301,35 +363,30 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         }
     }
 
-    // Sort, then merge sections of the same MAC (later keys win).
-    std::stable_sort(sections.begin(), sections.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& entry : sections) {
-        if (!out.sections.empty() && out.sections.back().first == entry.first) {
-            Settings& into = out.sections.back().second;
-            const Settings& from = entry.second;
-            if (from.SetsDestination()) {
-                into.address = from.address;
-                into.interface = from.interface;
-                into.ipv6 = from.ipv6;
-                into.raw = from.raw;
-            }
-            if (from.port) {
-                into.port = from.port;
-            }
-            if (from.count) {
-                into.count = from.count;
-            }
-            if (from.delayMs) {
-                into.delayMs = from.delayMs;
-            }
-            if (from.password) {
-                into.password = from.password;
-            }
+    // Sort, then merge sections of the same MAC (later keys win), in place:
+    // a file of many sections is held once, not two or three times.
+    std::vector<std::uint32_t> order(sections.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return sections[a].first != sections[b].first ? sections[a].first < sections[b].first
+                                                      : a < b;
+    });
+    Permute(sections, order);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        if (kept > 0 && sections[kept - 1].first == sections[k].first) {
+            MergeInto(sections[kept - 1].second, sections[k].second);
         } else {
-            out.sections.push_back(std::move(entry));
+            if (kept != k) {
+                sections[kept] = std::move(sections[k]);
+            }
+            ++kept;
         }
     }
+    sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(kept), sections.end());
+    out.sections = std::move(sections);
     return true;
 }
 
