@@ -16,6 +16,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <queue>
 #include <set>
 #include <string>
 #include <tuple>
@@ -313,23 +314,24 @@ void Run::Prepare(Group& group) {
 
 void Run::SendAll() {
     // Every copy of every group has its time: copy k of a group goes at
-    // k * delay. Copies due at the same time go out together.
+    // k * delay. Copies due at the same time go out together, in the order
+    // of the groups. The copies are taken in time order from a queue that
+    // holds the next copy of each group: its size is the number of groups,
+    // not of copies.
     struct Event {
         unsigned atMs;
         std::size_t group;
         unsigned copy;
     };
-    std::vector<Event> events;
+    const auto later = [](const Event& a, const Event& b) {
+        return std::tie(a.atMs, a.group, a.copy) > std::tie(b.atMs, b.group, b.copy);
+    };
+    std::priority_queue<Event, std::vector<Event>, decltype(later)> events(later);
     for (std::size_t g = 0; g < groups_.size(); ++g) {
-        if (!groups_[g].ready) {
-            continue;
-        }
-        for (unsigned k = 0; k < groups_[g].settings.count; ++k) {
-            events.push_back(Event{k * groups_[g].settings.delayMs, g, k});
+        if (groups_[g].ready && groups_[g].settings.count > 0) {
+            events.push(Event{0, g, 0});
         }
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.atMs < b.atMs; });
 
     Sender sender;
     // A way out for a driver that mishandles UDP segmentation, and for
@@ -340,8 +342,13 @@ void Run::SendAll() {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const bool verbose = options_.verbosity == Verbosity::Verbose;
-    for (const Event& event : events) {
+    while (!events.empty()) {
+        const Event event = events.top();
+        events.pop();
         Group& group = groups_[event.group];
+        if (event.copy + 1 < group.settings.count) {
+            events.push(Event{event.atMs + group.settings.delayMs, event.group, event.copy + 1});
+        }
         const Password* password = group.password ? &*group.password : nullptr;
         if (options_.dryRun) {
             for (const Destination& d : group.plan.destinations) {
