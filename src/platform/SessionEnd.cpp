@@ -41,11 +41,16 @@ bool SaysDisplayIsLost(const QString& message) {
 }
 
 void WatchMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (gWatcher != nullptr && SaysDisplayIsLost(message)) {
+    // A fatal message would end the process in the former handler: the save comes first then.
+    const bool displayLost = gWatcher != nullptr && SaysDisplayIsLost(message);
+    if (displayLost && type == QtFatalMsg) {
         gWatcher->displayLost();
     }
     if (gFormerMessageHandler != nullptr) {
         gFormerMessageHandler(type, context, message);
+    }
+    if (displayLost) {
+        gWatcher->displayLost();
     }
 }
 
