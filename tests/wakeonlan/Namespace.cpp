@@ -125,6 +125,9 @@ std::vector<std::uint8_t> Frame::Payload() const {
     if (etherType() == 0x0842) {
         return {bytes.begin() + ETH_HLEN, bytes.end()};
     }
+    if (etherType() == ETH_P_IPV6) {
+        return {bytes.begin() + ETH_HLEN + 40 + 8, bytes.end()};
+    }
     const std::size_t ipHeader = static_cast<std::size_t>(bytes[ETH_HLEN] & 0x0f) * 4;
     return {bytes.begin() + static_cast<long>(ETH_HLEN + ipHeader + 8), bytes.end()};
 }
@@ -179,6 +182,19 @@ std::vector<Frame> FrameCapture::Drain(std::size_t expected, std::uint16_t port)
             continue;
         }
         const std::vector<std::uint8_t>& b = frame.bytes;
+        if (frame.etherType() == ETH_P_IPV6 && b.size() >= ETH_HLEN + 48 && b[ETH_HLEN + 6] == 17) {
+            const std::size_t udp = ETH_HLEN + 40;
+            const auto destinationPort = static_cast<std::uint16_t>((b[udp + 2] << 8) | b[udp + 3]);
+            if (destinationPort != port) {
+                continue;
+            }
+            char address[INET6_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET6, b.data() + ETH_HLEN + 24, address, sizeof address);
+            frame.udpDestination =
+                "[" + std::string(address) + "]:" + std::to_string(destinationPort);
+            frames.push_back(std::move(frame));
+            continue;
+        }
         if (frame.etherType() != ETH_P_IP || b.size() < ETH_HLEN + 28 || b[ETH_HLEN + 9] != 17) {
             continue;
         }

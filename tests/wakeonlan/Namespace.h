@@ -39,7 +39,8 @@ class NetworkNamespace {
 // One frame as it arrived on an interface.
 struct Frame {
     std::vector<std::uint8_t> bytes;
-    // For an IPv4 UDP frame: its destination, as "10.96.0.255:9"; else "".
+    // For a UDP frame: its destination, as "10.96.0.255:9" or "[ff02::1]:9";
+    // else "".
     std::string udpDestination;
     std::vector<std::uint8_t> Payload() const;  // the UDP payload, or the bytes after Ethernet
     std::uint16_t etherType() const;
@@ -53,7 +54,7 @@ class FrameCapture {
     FrameCapture(const FrameCapture&) = delete;
     FrameCapture& operator=(const FrameCapture&) = delete;
     bool ok() const { return fd_ >= 0; }
-    // The IPv4 UDP frames to `port`, and the Wake-on-LAN frames (0x0842),
+    // The UDP frames to `port`, and the Wake-on-LAN frames (0x0842),
     // that are queued: call it after the command has ended. Waits (up to
     // 2 s) only while fewer than `expected` have come.
     std::vector<Frame> Drain(std::size_t expected = 0, std::uint16_t port = 9);

@@ -218,6 +218,43 @@ TEST_F(Interfaces, RawFramesToTheBroadcastOrTheDevicesOwnMac) {
     EXPECT_EQ(frames[0][0].bytes[5], 0x55);
 }
 
+TEST(Destinations, OneOfSeveralFailsAndTheSummaryNamesOnlyTheOthers) {
+    NetworkNamespace space;
+    if (!space.unavailable().empty()) {
+        GTEST_SKIP() << space.unavailable();
+    }
+    // Two interfaces for -6, neither with a link-local address: v2 with a
+    // usable address, v4 with one that stays tentative (its peer is never up,
+    // so duplicate address detection never ends) and so can be no source.
+    // The peers have no IPv6 at all.
+    for (const char* name : {"v2", "v4"}) {
+        const std::string peer = name == std::string("v2") ? "v3" : "v5";
+        ASSERT_TRUE(space.Ip({"link", "add", name, "type", "veth", "peer", "name", peer}))
+            << space.error();
+        ASSERT_TRUE(space.Ip({"link", "set", name, "addrgenmode", "none"})) << space.error();
+        ASSERT_TRUE(space.Ip({"link", "set", peer, "addrgenmode", "none"})) << space.error();
+    }
+    ASSERT_TRUE(space.Ip({"-6", "addr", "add", "2001:db8:2::1/64", "dev", "v2", "nodad"}));
+    ASSERT_TRUE(space.Ip({"-6", "addr", "add", "2001:db8:4::1/64", "dev", "v4"}));
+    for (const char* up : {"v2", "v3", "v4"}) {
+        ASSERT_TRUE(space.Ip({"link", "set", up, "up"})) << space.error();
+    }
+    FrameCapture capture("v3");
+    ASSERT_TRUE(capture.ok());
+    TempFile config("# nothing\n", 0600);
+    RunOptions options;
+    options.env = {{"WAKEONLAN_CONFIG", config.path()}};
+    Result r = RunWakeOnLan({"-6", "-c", "2", "-d", "0", kMac}, options);
+    EXPECT_EQ(r.status, 1) << Describe(r);
+    EXPECT_EQ(r.out, "Sent 2 packets for 00:11:22:33:44:55 to ff02::1 port 9 on v2.\n");
+    // The reason is the kernel's (no route or no source address, by version).
+    EXPECT_TRUE(r.err.starts_with("WakeOnLAN: cannot send to ff02::1 port 9 on v4: ")) << r.err;
+    EXPECT_TRUE(r.err.ends_with(" (2 packets)\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(Destinations(capture.Drain(2)),
+              (std::vector<std::string>{"[ff02::1]:9", "[ff02::1]:9"}));
+}
+
 TEST(Lookups, AResolverThatNeverAnswersIsGivenUpAfterTwoSeconds) {
     NetworkNamespace space;
     if (!space.unavailable().empty()) {
