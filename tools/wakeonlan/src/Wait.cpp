@@ -92,35 +92,29 @@ long long NowMs() {
 std::optional<WaitTarget> ParseWaitTarget(std::string_view text, std::string& error) {
     WaitTarget target;
     std::string_view host = text;
-    std::string_view port;
+    std::optional<std::string_view> port;  // the text after the host's ':', if any
     if (host.starts_with('[')) {
         const std::size_t close = host.find(']');
-        if (close == std::string_view::npos) {
+        const std::string_view rest =
+            close == std::string_view::npos ? std::string_view() : host.substr(close + 1);
+        if (close == std::string_view::npos || (!rest.empty() && !rest.starts_with(':'))) {
             error = "--wait needs HOST[:PORT], not " + Quote(text);
             return std::nullopt;
         }
-        const std::string_view rest = host.substr(close + 1);
-        if (!rest.empty() && !rest.starts_with(':')) {
-            error = "--wait needs HOST[:PORT], not " + Quote(text);
-            return std::nullopt;
-        }
-        port = rest.empty() ? std::string_view() : rest.substr(1);
-        if (rest == ":") {
-            port = ":";  // refused below
+        if (!rest.empty()) {
+            port = rest.substr(1);
         }
         host = host.substr(1, close - 1);
     } else if (std::count(host.begin(), host.end(), ':') == 1) {
+        // More colons than one: an IPv6 address, which takes a port only in brackets.
         const std::size_t colon = host.find(':');
         port = host.substr(colon + 1);
-        if (port.empty()) {
-            port = ":";
-        }
         host = host.substr(0, colon);
     }
     target.host = std::string(host);
-    if (!port.empty()) {
+    if (port) {
         unsigned long number = 0;
-        if (!ParseUnsigned(port, 65535, number) || number == 0) {
+        if (!ParseUnsigned(*port, 65535, number) || number == 0) {
             error = "--wait needs a port from 1 to 65535 after ':', not " + Quote(text);
             return std::nullopt;
         }
