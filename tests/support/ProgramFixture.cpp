@@ -112,6 +112,9 @@ RunningProgram::RunningProgram(Options options)
     // The stand-in finds its record file through the environment it inherits.
     ::setenv("DORVALE_RECORD_FILE", recordFile_.c_str(), 1);
 
+    if (options.beforeStart) {
+        options.beforeStart(folder_);
+    }
     Environment environment;
     environment.programDir = folder_.path();
     environment.commandPath = standInDir_.string();

@@ -68,6 +68,8 @@ class RunningProgram {
         WakeCommand wakeCommand = WakeCommand::OnSearchPath;
         platform::FileCalls* files = nullptr;  // null: the system's; must outlive the program
         bool noRequester = false;  // the program's own answer for when no one can answer
+        // Runs once the folder is made, before the program starts in it.
+        std::function<void(const TemporaryProgramFolder&)> beforeStart = {};
     };
     explicit RunningProgram(Options options);
     RunningProgram() : RunningProgram(Options{}) {}
