@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -258,6 +259,25 @@ int SyncDirectory(platform::FileCalls& files, const fs::path& directory) {
     return 0;
 }
 
+// An exclusive lock on the list's directory from the check of the old file to the rename, taken
+// by every save that checks. Best effort: where the directory cannot be locked, the saves go on
+// as they would without it.
+class SavesOneAtATime {
+  public:
+    SavesOneAtATime(platform::FileCalls& files, const fs::path& directory, bool wanted)
+        : directory_(files, wanted ? OpenRetrying(files, directory.c_str(),
+                                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)
+                                   : -1) {
+        if (directory_.fd() >= 0) {
+            while (::flock(directory_.fd(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+
+  private:
+    OpenFile directory_;  // closing it lets the lock go
+};
+
 // Best effort: a failure here leaves a stale file, never a damaged list.
 void RemoveStaleTemporaries(platform::FileCalls& files, const fs::path& directory,
                             const std::string& prefix) {
@@ -324,6 +344,9 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
     if (file.close() != 0) {
         return Failed(ListFileSaveStep::Close, errno, "Cannot finish writing ", target.path);
     }
+    // Another instance saving the same list at this moment waits for this one's rename, and
+    // then finds the file changed; without the lock both could find it unchanged.
+    const SavesOneAtATime lock(files, directory, expected != nullptr);
     if (expected != nullptr &&
         CompareWithDisk(target.path, *expected, files) == ListFileChange::Changed) {
         return {ListFileSaveStep::Changed,

@@ -189,17 +189,18 @@ TEST(TwoInstancesAtOnce, NeverTearTheFile) {
         ASSERT_EQ(b.ready(), "ready 100000");
         a.quit();
         b.quit();
-        // Each saves, or is asked (1) when it finds the other's save in place.
-        EXPECT_LE(a.wait(), 1);
-        EXPECT_LE(b.wait(), 1);
+        // One saves (0), the other is asked (1) when it finds that save in place.
+        EXPECT_EQ(a.wait() + b.wait(), 1);
         const std::string bytes = ReadBytes(folder.listFile());
         EXPECT_TRUE(bytes == first || bytes == second)
             << "a torn list of " << bytes.size() << " bytes";
-        // Whatever went beside it is the other list, whole; no temporary file stays.
-        for (const auto& [name, besideBytes] : FilesBeside(folder.path() / "bin")) {
-            EXPECT_TRUE(name.starts_with("devlist.this-run.")) << name;
-            EXPECT_TRUE(besideBytes == (bytes == first ? second : first)) << name;
-        }
+        // The other list is beside it, whole: one of the two found the other's save in place.
+        // No temporary file stays.
+        const auto beside = FilesBeside(folder.path() / "bin");
+        ASSERT_EQ(beside.size(), 1u);
+        EXPECT_TRUE(beside.begin()->first.starts_with("devlist.this-run."))
+            << beside.begin()->first;
+        EXPECT_TRUE(beside.begin()->second == (bytes == first ? second : first));
     }
 }
 
