@@ -24,6 +24,8 @@ awk 'BEGIN { for (i = 0; n < 1048000; i++) { l = sprintf("[02:00:%02x:%02x:%02x:
     int(i / 16777216) % 256, int(i / 65536) % 256, int(i / 256) % 256, i % 256); n += length(l);
     printf "%s", l } }' >"$WORK/sections-1MiB.conf"
 
+# Half a million lines that begin like a section header and are none.
+awk 'BEGIN { for (i = 0; i < 524000; i++) print "[" }' >"$WORK/brackets.conf"
 # Each of its devices in a section of its own with 100 copies: the most groups
 # and copies a configuration can ask for (3.5 million packets to 127.0.0.1).
 awk 'BEGIN { for (i = 0; n < 1048000; i++) { l = sprintf("[02:00:%02x:%02x:%02x:%02x]\ncount=100\n",
@@ -75,6 +77,8 @@ measure "WAKEONLAN_CONFIG=sparse 1 TiB file" WAKEONLAN_CONFIG="$WORK/sparse-1TiB
     -q -i "$TARGET" 00:11:22:33:44:55
 measure "configuration of 1 MiB of sections" WAKEONLAN_CONFIG="$WORK/sections-1MiB.conf" -- \
     -q -i "$TARGET" -c 1 00:11:22:33:44:55
+measure "configuration of 524,000 '[' lines" WAKEONLAN_CONFIG="$WORK/brackets.conf" -- \
+    -q -i "$TARGET" 00:11:22:33:44:55
 measure "35,000 sections of 100 copies each, -f their MACs" \
     WAKEONLAN_CONFIG="$WORK/count-100-sections.conf" -- \
     -q -d 0 -i "$TARGET" -f "$WORK/count-100-sections.txt"

@@ -130,8 +130,10 @@ std::string KeyHint(std::string_view line) {
 }
 
 // Lines whose first character other than a blank is '[': at least as many
-// as the sections the text holds.
+// as the sections the text holds, and no more than a text of headers of the
+// shortest MAC form ("[0:0:0:0:0:0]" and its line feed) could hold.
 std::size_t CountHeaders(std::string_view text) {
+    constexpr std::size_t kShortestHeaderLine = 14;
     std::size_t headers = 0;
     bool lineStart = true;
     for (const char c : text) {
@@ -144,7 +146,7 @@ std::size_t CountHeaders(std::string_view text) {
             lineStart = false;
         }
     }
-    return headers;
+    return std::min(headers, text.size() / kShortestHeaderLine + 1);
 }
 
 // Puts items[order[k]] at position k, moving each item once.
