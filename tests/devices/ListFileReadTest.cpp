@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
-#include "FailingFileCalls.h"
-#include "ListFileTestSupport.h"
-#include "TemporaryDirectory.h"
+#include "FaultyFileCalls.h"
+#include "ListFiles.h"
+#include "TemporaryFolder.h"
 #include "devices/ListFile.h"
 
 namespace {
@@ -27,13 +28,13 @@ TEST_P(ListFileRoundTrip, SavedListLoadsBackUnchanged) {
     Entries entries = GetParam().entries;
     const Entries numbered = NumberedEntries(GetParam().numberedEntries);
     entries.insert(entries.end(), numbered.begin(), numbered.end());
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const auto path = directory / "devlist";
     platform::FileCalls& files = platform::DefaultFileCalls();
 
     const ListFileWriteResult saved = Save(path, entries, files);
     ASSERT_TRUE(saved.ok()) << saved.reason;
-    const std::string bytes = FileBytesOf(entries);
+    const std::string bytes = BytesOf(entries);
     EXPECT_TRUE(ReadBytes(path) == bytes);
 
     Entries loaded;
@@ -42,7 +43,7 @@ TEST_P(ListFileRoundTrip, SavedListLoadsBackUnchanged) {
     EXPECT_TRUE(loaded == entries);
     EXPECT_EQ(result.entries, entries.size());
     EXPECT_EQ(result.bytes, bytes.size());
-    EXPECT_EQ(directory.names(), std::set<std::string>{"devlist"});
+    EXPECT_EQ(NamesIn(directory.path()), std::set<std::string>{"devlist"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +71,7 @@ class ListFileLines : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ListFileLines, EveryLineIsAnEntry) {
     const ReadCase& c = GetParam();
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     WriteBytes(directory / "devlist", c.bytes);
     Entries loaded;
     const ListFileReadResult result =
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ListFileLines,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ListFileRead, MissingFileIsAnEmptyList) {
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     Entries loaded;
     const ListFileReadResult result =
         Load(directory / "devlist", loaded, platform::DefaultFileCalls());
@@ -104,7 +105,7 @@ TEST(ListFileRead, MissingFileIsAnEmptyList) {
 }
 
 TEST(ListFileRead, FileWithoutFinalLineFeedGetsOneWhenSaved) {
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const auto path = directory / "devlist";
     WriteBytes(path, "a\nb");
     Entries loaded;
@@ -114,16 +115,25 @@ TEST(ListFileRead, FileWithoutFinalLineFeedGetsOneWhenSaved) {
 }
 
 TEST(ListFileRead, DirectoryIsUnreadable) {
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     Entries loaded;
     const ListFileReadResult result = Load(directory.path(), loaded, platform::DefaultFileCalls());
     EXPECT_EQ(result.status, ListFileReadStatus::Unreadable);
     EXPECT_EQ(result.error, EISDIR);
 }
 
+// The fault a read meets: calls of one kind failing, or the reads stopping at a byte.
+struct ReadFault {
+    FileCall call;
+    int error;
+    int callsBefore = 0;
+    int times = -1;
+    std::uint64_t bytesBefore = 0;  // not 0: the reads stop there
+};
+
 struct ReadFailureCase {
     const char* label;
-    InjectedFailure failure;
+    ReadFault failure;
     ListFileReadStatus status;
     bool someEntries;  // were some, but not all, entries appended
     friend void PrintTo(const ReadFailureCase& c, std::ostream* out) { *out << c.label; }
@@ -133,11 +143,16 @@ class ListFileReadFailure : public testing::TestWithParam<ReadFailureCase> {};
 
 TEST_P(ListFileReadFailure, ReportsWhatWasRead) {
     const ReadFailureCase& c = GetParam();
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const auto path = directory / "devlist";
     const Entries entries = NumberedEntries(50'000);  // some 1.6 MB: more than one block
-    WriteBytes(path, FileBytesOf(entries));
-    FailingFileCalls files(c.failure);
+    WriteBytes(path, BytesOf(entries));
+    FaultyFileCalls files;
+    if (c.failure.bytesBefore > 0) {
+        files.failReadsAfter(c.failure.bytesBefore, c.failure.error);
+    } else {
+        files.failCall(c.failure.call, c.failure.error, c.failure.callsBefore, c.failure.times);
+    }
 
     Entries loaded;
     const ListFileReadResult result = Load(path, loaded, files);

@@ -14,8 +14,8 @@
 #include <ostream>
 #include <string>
 
-#include "ListFileTestSupport.h"
-#include "TemporaryDirectory.h"
+#include "ListFiles.h"
+#include "TemporaryFolder.h"
 #include "devices/ListFile.h"
 #include "devices/ListFileStamp.h"
 
@@ -44,7 +44,7 @@ struct SpecialFile {
 class ListFileNotRegular : public testing::TestWithParam<SpecialFile> {};
 
 TEST_P(ListFileNotRegular, IsUnreadableAtOnceWithItsKind) {
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const fs::path path = directory / "devlist";
     GetParam().make(path);
     Entries loaded;
@@ -90,7 +90,7 @@ void Age(const fs::path& path, int seconds) {
 }
 
 TEST(ListFileStamp, OnlyAFileWrittenAMomentAgoIsHashedOnLoad) {
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const fs::path path = directory / "devlist";
     WriteBytes(path, "a\nb\n");
     Entries loaded;
@@ -114,7 +114,7 @@ class ListFileChangedOnDisk : public testing::TestWithParam<ChangeCase> {};
 
 TEST_P(ListFileChangedOnDisk, IsToldFromTheStampOrTheBytes) {
     const ChangeCase& c = GetParam();
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const fs::path path = directory / "devlist";
     WriteBytes(path, "Office| 00:1a:2b:3c:4d:5e\n");
     if (c.oldFile) {
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ListFileStamp, FileCreatedWhereThereWasNoneIsAChange) {
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const fs::path path = directory / "devlist";
     Entries loaded;
     const ListFileReadResult read = Load(path, loaded, Files());
@@ -175,7 +175,7 @@ TEST(ListFileStamp, FileCreatedWhereThereWasNoneIsAChange) {
 }
 
 TEST(ListFileStamp, SavedFileIsKnownUntilAnotherProgramWritesIt) {
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const fs::path path = directory / "devlist";
     const ListFileWriteResult saved = Save(path, {"Office| 00:1a:2b:3c:4d:5e"}, Files());
     ASSERT_TRUE(saved.ok()) << saved.reason;
@@ -185,7 +185,7 @@ TEST(ListFileStamp, SavedFileIsKnownUntilAnotherProgramWritesIt) {
 }
 
 TEST(ListFileStamp, SaveExpectingTheOldFileLeavesAChangedOneAlone) {
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const fs::path path = directory / "devlist";
     WriteBytes(path, "Office| 00:1a:2b:3c:4d:5e\n");
     Entries loaded;
@@ -195,7 +195,7 @@ TEST(ListFileStamp, SaveExpectingTheOldFileLeavesAChangedOneAlone) {
     ListFileWriteResult saved = WriteListFile(
         path, 1, [&](std::size_t i) -> std::string_view { return mine[i]; }, Files(), &read.stamp);
     ASSERT_TRUE(saved.ok()) << saved.reason;
-    EXPECT_EQ(ReadBytes(path), FileBytesOf(mine));
+    EXPECT_EQ(ReadBytes(path), BytesOf(mine));
 
     WriteBytes(path, "Theirs| 00:00:5e:00:53:03\n");
     saved = WriteListFile(
@@ -203,11 +203,11 @@ TEST(ListFileStamp, SaveExpectingTheOldFileLeavesAChangedOneAlone) {
     EXPECT_EQ(saved.failedStep, ListFileSaveStep::Changed);
     EXPECT_NE(saved.reason.find(path.string()), std::string::npos) << saved.reason;
     EXPECT_EQ(ReadBytes(path), "Theirs| 00:00:5e:00:53:03\n");
-    EXPECT_EQ(directory.names(), std::set<std::string>{"devlist"});
+    EXPECT_EQ(NamesIn(directory.path()), std::set<std::string>{"devlist"});
 }
 
 TEST(ListFileSave, FileItsOwnerCouldNotReadBecomesReadable) {
-    TemporaryDirectory directory;
+    TemporaryFolder directory;
     const fs::path path = directory / "devlist";
     WriteBytes(path, "Office| 00:1a:2b:3c:4d:5e\n");
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);

@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "FaultTestSupport.h"
+#include "ListFiles.h"
+#include "TemporaryFolder.h"
 
 namespace faults {
 namespace {
@@ -114,7 +115,7 @@ class ReportingFileCalls : public platform::PosixFileCalls {
 }
 
 TEST(KillDuringSave, ListIsAlwaysWholeAndNoTemporaryFileOutlivesTheNextSave) {
-    TemporaryFolder folder(/*inMemory=*/true);
+    TemporaryFolder folder(TemporaryFolder::Where::Memory);
     const fs::path list = folder / "devlist";
     ASSERT_TRUE(SaveGeneration(list, 0, platform::DefaultFileCalls()).ok());
 

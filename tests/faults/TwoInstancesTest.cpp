@@ -13,7 +13,8 @@
 #include <ostream>
 #include <string>
 
-#include "FaultTestSupport.h"
+#include "ListFiles.h"
+#include "TemporaryFolder.h"
 
 extern char** environ;
 

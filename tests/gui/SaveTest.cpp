@@ -1,13 +1,18 @@
-// Saving at quit when the list file cannot be written, or could not be read
-// at start: the user is asked, and the file on disk is never lost.
+// Saving at quit when the list file cannot be written, or could not be read at start: the user
+// is asked, and at the moment of the question the list file on disk is the old one, byte for
+// byte, with nothing beside it; the file on disk is never lost.
 #include <QTest>
+#include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <optional>
+#include <string>
 
-#include "../devices/FailingFileCalls.h"
+#include "FaultyFileCalls.h"
 #include "GuiSteps.h"
 #include "ProgramFixture.h"
+#include "TemporaryFolder.h"
 
 using namespace steps;
 
@@ -15,11 +20,16 @@ namespace {
 
 const std::string kOldFile = "Office| 00:1a:2b:3c:4d:5e\nLamp| 00:11:22:33:44:55\n";
 const std::string kNewFile = "Lamp| 00:11:22:33:44:55\n";
+enum Answer : std::size_t { kRetry = 0, kQuitWithoutSaving = 1 };
 
 // The change the quit is to save: Office removed.
 void RemoveFirstEntry() {
     ClickEntry(0);
     Click("RemoveButton");
+}
+
+bool OnlyTheListIn(const TemporaryProgramFolder& folder) {
+    return NamesIn(folder.path() / "bin") == std::set<std::string>{"devlist"};
 }
 
 std::deque<std::size_t> Answers(const QList<int>& answers) {
@@ -30,6 +40,7 @@ std::deque<std::size_t> Answers(const QList<int>& answers) {
 
 enum class Cause { RenameFailsOnce, FolderGoneUntilAsked };
 Q_DECLARE_METATYPE(Cause)
+Q_DECLARE_METATYPE(FileCall)
 
 class SaveTest : public QObject {
     Q_OBJECT
@@ -42,6 +53,10 @@ class SaveTest : public QObject {
     void unreadableFileIsReplacedOnlyWhenAgreed_data();
     void unreadableFileIsReplacedOnlyWhenAgreed();
     void unflushedFolderSaysTheListIsInPlace();
+    void everyCutOfTheWritesIsToldAndLosesNothing_data();
+    void everyCutOfTheWritesIsToldAndLosesNothing();
+    void eachFailedStepIsToldAndLosesNothing_data();
+    void eachFailedStepIsToldAndLosesNothing();
 };
 
 void SaveTest::retryAfterTheCauseIsGoneSaves_data() {
@@ -52,7 +67,8 @@ void SaveTest::retryAfterTheCauseIsGoneSaves_data() {
 
 void SaveTest::retryAfterTheCauseIsGoneSaves() {
     QFETCH(Cause, cause);
-    FailingFileCalls files({.call = FileCall::Rename, .error = EIO, .times = 1});
+    FaultyFileCalls files;
+    files.failCall(FileCall::Rename, EIO, 0, 1);
     RunningProgram running(
         {.listFile = kOldFile, .files = cause == Cause::RenameFailsOnce ? &files : nullptr});
     RemoveFirstEntry();
@@ -82,7 +98,8 @@ void SaveTest::notSavingLeavesTheOldFile() {
     QFETCH(QList<int>, answers);
     QFETCH(bool, noRequester);
     QFETCH(int, questions);
-    FailingFileCalls files({.call = FileCall::Rename, .error = EIO});
+    FaultyFileCalls files;
+    files.failCall(FileCall::Rename, EIO);
     RunningProgram running({.listFile = kOldFile, .files = &files, .noRequester = noRequester});
     RemoveFirstEntry();
     running.requester().answers = Answers(answers);
@@ -98,12 +115,12 @@ void SaveTest::notSavingLeavesTheOldFile() {
 }
 
 void SaveTest::unreadableFileIsReplacedOnlyWhenAgreed_data() {
-    QTest::addColumn<int>("call");  // FileCall
+    QTest::addColumn<FileCall>("call");
     QTest::addColumn<int>("error");
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<bool>("replaced");
-    const int open = int(FileCall::Open);
-    const int read = int(FileCall::Read);
+    const FileCall open = FileCall::Open;
+    const FileCall read = FileCall::Read;
     QTest::newRow("open refused, keep") << open << EACCES << QList<int>{1} << false;
     QTest::newRow("read fails, keep") << read << EIO << QList<int>{1} << false;
     QTest::newRow("open refused, no one answers") << open << EACCES << QList<int>{} << false;
@@ -112,12 +129,13 @@ void SaveTest::unreadableFileIsReplacedOnlyWhenAgreed_data() {
 }
 
 void SaveTest::unreadableFileIsReplacedOnlyWhenAgreed() {
-    QFETCH(int, call);
+    QFETCH(FileCall, call);
     QFETCH(int, error);
     QFETCH(QList<int>, answers);
     QFETCH(bool, replaced);
     // Only the first call fails: the one of the start-up read.
-    FailingFileCalls files({.call = FileCall(call), .error = error, .times = 1});
+    FaultyFileCalls files;
+    files.failCall(call, error, 0, 1);
     RunningProgram running({.listFile = kOldFile, .files = &files});
     QCOMPARE(List()->model()->rowCount(), 0);
     // Told at once: which file, why, and that it is kept.
@@ -134,17 +152,105 @@ void SaveTest::unreadableFileIsReplacedOnlyWhenAgreed() {
     QCOMPARE(running.folder().readListFile(), replaced ? "New| 00:00:00:00:00:01\n" : kOldFile);
 }
 
+// The new list is in place once renamed; only flushing the folder failed. The user hears that
+// it may not be safe on disk yet, not that it is unchanged.
 void SaveTest::unflushedFolderSaysTheListIsInPlace() {
     // The list file's own flush works; the folder's, right after the rename, fails.
-    FailingFileCalls files({.call = FileCall::Fsync, .error = EIO, .callsBefore = 1, .times = 1});
+    FaultyFileCalls files;
+    files.failCall(FileCall::Fsync, EIO, 1, 1);
     RunningProgram running({.listFile = kOldFile, .files = &files});
     RemoveFirstEntry();
-    running.requester().answers = {1};
+    running.requester().answers = {kQuitWithoutSaving};
     QCOMPARE(running.quit(), 0);
-    QCOMPARE(running.requester().questions.size(), std::size_t(1));
-    QVERIFY(running.requester().questions[0].find("was saved, but may not be safe") !=
-            std::string::npos);
+    const std::vector<std::string>& questions = running.requester().questions;
+    QCOMPARE(questions.size(), std::size_t(1));
+    QVERIFY2(questions[0].find("was saved, but may not be safe") != std::string::npos,
+             questions[0].c_str());
+    QVERIFY2(questions[0].find("unchanged") == std::string::npos, questions[0].c_str());
     QCOMPARE(running.folder().readListFile(), kNewFile);
+    QVERIFY(OnlyTheListIn(running.folder()));
+}
+
+// Each retry below meets the next fault, so one quit goes through all of them.
+void SaveTest::everyCutOfTheWritesIsToldAndLosesNothing_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("told");
+    QTest::newRow("disk full") << ENOSPC << ENOSPC;
+    QTest::newRow("input/output error") << EIO << EIO;
+    QTest::newRow("no progress") << 0 << ENOSPC;
+}
+
+void SaveTest::everyCutOfTheWritesIsToldAndLosesNothing() {
+    QFETCH(int, error);
+    QFETCH(int, told);
+    FaultyFileCalls files;
+    RunningProgram running({.listFile = kOldFile, .files = &files});
+    RemoveFirstEntry();
+
+    std::size_t cut = 0;
+    std::size_t wholeAtEveryQuestion = 0;
+    files.failWritesAfter(cut, error);
+    running.requester().whenAsked = [&] {
+        if (running.folder().readListFile() == kOldFile && OnlyTheListIn(running.folder())) {
+            ++wholeAtEveryQuestion;
+        }
+        if (++cut < kNewFile.size()) {
+            files.failWritesAfter(cut, error);
+        } else {
+            files.heal();
+        }
+    };
+    running.requester().answers = std::deque<std::size_t>(kNewFile.size(), kRetry);
+    QCOMPARE(running.quit(), 0);
+
+    const std::vector<std::string>& questions = running.requester().questions;
+    QCOMPARE(questions.size(), kNewFile.size());
+    QCOMPARE(wholeAtEveryQuestion, kNewFile.size());
+    for (const std::string& question : questions) {
+        QVERIFY2(question.find("could not be saved") != std::string::npos, question.c_str());
+        QVERIFY2(question.find(running.folder().listFile().string()) != std::string::npos,
+                 question.c_str());
+        QVERIFY2(question.find(std::strerror(told)) != std::string::npos, question.c_str());
+    }
+    QCOMPARE(running.folder().readListFile(), kNewFile);
+    QVERIFY(OnlyTheListIn(running.folder()));
+}
+
+void SaveTest::eachFailedStepIsToldAndLosesNothing_data() {
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::newRow("folder not writable") << FileCall::Create << EACCES;
+    QTest::newRow("read-only file system") << FileCall::Create << EROFS;
+    QTest::newRow("permissions refused") << FileCall::Fchmod << EPERM;
+    QTest::newRow("fsync fails") << FileCall::Fsync << EIO;
+    QTest::newRow("close fails") << FileCall::Close << EIO;
+    QTest::newRow("rename fails") << FileCall::Rename << EIO;
+    QTest::newRow("rename across devices") << FileCall::Rename << EXDEV;
+}
+
+void SaveTest::eachFailedStepIsToldAndLosesNothing() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    FaultyFileCalls files;
+    RunningProgram running({.listFile = kOldFile, .files = &files});
+    RemoveFirstEntry();
+    files.failCall(call, error);
+    bool wholeWhenAsked = false;
+    running.requester().whenAsked = [&] {
+        wholeWhenAsked =
+            running.folder().readListFile() == kOldFile && OnlyTheListIn(running.folder());
+    };
+    // Retry once (it fails again), then give up.
+    running.requester().answers = {kRetry, kQuitWithoutSaving};
+    // Ends, telling that the list was not saved.
+    QCOMPARE(running.quit(), 1);
+
+    const std::vector<std::string>& questions = running.requester().questions;
+    QCOMPARE(questions.size(), std::size_t(2));
+    QVERIFY(wholeWhenAsked);
+    QVERIFY2(questions[1].find(std::strerror(error)) != std::string::npos, questions[1].c_str());
+    QCOMPARE(running.folder().readListFile(), kOldFile);
+    QVERIFY(OnlyTheListIn(running.folder()));
 }
 
 QTEST_APPLESS_MAIN(SaveTest)

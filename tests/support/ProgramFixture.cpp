@@ -12,16 +12,6 @@
 
 namespace {
 
-std::filesystem::path UniqueTemporaryDirectory(const char* stem) {
-    static std::atomic<int> counter{0};
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        (std::string(stem) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 std::string Unhex(const std::string& hex) {
     if (hex == "-") {
         return {};
@@ -35,24 +25,16 @@ std::string Unhex(const std::string& hex) {
 
 }  // namespace
 
-TemporaryProgramFolder::TemporaryProgramFolder() : path_(UniqueTemporaryDirectory("dorvale-test")) {
-    std::filesystem::create_directories(path_ / "bin");
-}
-
-TemporaryProgramFolder::~TemporaryProgramFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
+TemporaryProgramFolder::TemporaryProgramFolder() {
+    std::filesystem::create_directories(folder_ / "bin");
 }
 
 void TemporaryProgramFolder::writeListFile(const std::string& bytes) const {
-    std::ofstream(listFile(), std::ios::binary) << bytes;
+    WriteBytes(listFile(), bytes);
 }
 
 std::string TemporaryProgramFolder::readListFile() const {
-    std::ifstream in(listFile(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return ReadBytes(listFile());
 }
 
 std::size_t ScriptedRequester::ask(const std::string& title, const std::string& text,

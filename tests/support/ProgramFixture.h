@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TemporaryFolder.h"
 #include "platform/FileCalls.h"
 #include "platform/Requester.h"
 #include "shell/Lifecycle.h"
@@ -21,14 +22,13 @@
 class TemporaryProgramFolder {
   public:
     TemporaryProgramFolder();
-    ~TemporaryProgramFolder();
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path listFile() const { return path_ / "bin" / "devlist"; }
+    const std::filesystem::path& path() const { return folder_.path(); }
+    std::filesystem::path listFile() const { return folder_ / "bin" / "devlist"; }
     void writeListFile(const std::string& bytes) const;
     std::string readListFile() const;
 
   private:
-    std::filesystem::path path_;
+    TemporaryFolder folder_;
 };
 
 // Answers the program's questions from a script and remembers them.

@@ -1,6 +1,10 @@
+// Lists as the tests write and read them through the list file code.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +27,7 @@ inline ListFileWriteResult Save(const std::filesystem::path& path, const Entries
 }
 
 // The bytes a list is stored as: every entry followed by a line feed.
-inline std::string FileBytesOf(const Entries& entries) {
+inline std::string BytesOf(const Entries& entries) {
     std::string bytes;
     for (const std::string& entry : entries) {
         bytes += entry;
@@ -40,4 +44,13 @@ inline Entries NumberedEntries(std::size_t count) {
         entries.push_back("Device " + std::to_string(i) + "| 00:11:22:33:44:55");
     }
     return entries;
+}
+
+// What lstat tells of a path; a test that asks for it counts on it being there.
+inline struct stat StatOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        throw std::runtime_error("lstat failed: " + path.string());
+    }
+    return info;
 }
