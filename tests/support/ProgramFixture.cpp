@@ -89,6 +89,8 @@ RunningProgram::RunningProgram(Options options)
         std::filesystem::create_symlink(RECORD_WAKEONLAN_PATH, standInDir_ / "WakeOnLAN");
     } else if (options.wakeCommand == WakeCommand::InProgramFolder) {
         std::filesystem::create_symlink(RECORD_WAKEONLAN_PATH, folder_.path() / "WakeOnLAN");
+    } else if (options.wakeCommand == WakeCommand::Real) {
+        std::filesystem::create_symlink(REAL_WAKEONLAN_PATH, standInDir_ / "WakeOnLAN");
     }
     recordFile_ = folder_.path() / "wakes.txt";
     // The stand-in finds its record file through the environment it inherits.

@@ -63,8 +63,9 @@ class RunningProgram {
         std::string iconBytes = {};
         // Catalog files to put in place before start-up, by language.
         std::map<std::string, std::string> catalogs = {};
-        // Where the recording wake command is found, if anywhere.
-        enum class WakeCommand { OnSearchPath, InProgramFolder, Missing };
+        // Where the recording wake command is found, if anywhere; or the real WakeOnLAN on
+        // the search path, which sends where WAKEONLAN_CONFIG says (loopback only, in tests).
+        enum class WakeCommand { OnSearchPath, InProgramFolder, Missing, Real };
         WakeCommand wakeCommand = WakeCommand::OnSearchPath;
         platform::FileCalls* files = nullptr;  // null: the system's; must outlive the program
         bool noRequester = false;  // the program's own answer for when no one can answer
