@@ -391,29 +391,3 @@ ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t
         [&](int fd, ContentHash& hash) { return WriteLineRuns(files, fd, count, linesFrom, hash); },
         files, expected);
 }
-
-std::string_view ListFileSaveStepName(ListFileSaveStep step) {
-    switch (step) {
-        case ListFileSaveStep::None:
-            return "none";
-        case ListFileSaveStep::Resolve:
-            return "resolve";
-        case ListFileSaveStep::Create:
-            return "create";
-        case ListFileSaveStep::Permissions:
-            return "permissions";
-        case ListFileSaveStep::Write:
-            return "write";
-        case ListFileSaveStep::Sync:
-            return "sync";
-        case ListFileSaveStep::Close:
-            return "close";
-        case ListFileSaveStep::Rename:
-            return "rename";
-        case ListFileSaveStep::SyncDirectory:
-            return "sync directory";
-        case ListFileSaveStep::Changed:
-            return "changed";
-    }
-    return "unknown";
-}

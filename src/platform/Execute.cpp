@@ -28,11 +28,11 @@ std::filesystem::path FindCommand(const std::string& name, const CommandSearch& 
     std::string_view rest = search.path;
     while (true) {
         const std::size_t colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        // An empty entry of PATH would mean the working directory; the
-        // program never runs commands from there.
-        if (!dir.empty()) {
-            const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        const std::filesystem::path dir(rest.substr(0, colon));
+        // An empty or relative entry of PATH ("", ".", "bin") would be looked up from the
+        // working directory; the program never runs commands from there.
+        if (dir.is_absolute()) {
+            const std::filesystem::path candidate = dir / name;
             if (IsExecutableFile(candidate)) {
                 return candidate;
             }

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <map>
 
-#include "../devices/FailingFileCalls.h"
+#include "FaultyFileCalls.h"
 #include "GuiSteps.h"
 #include "ProgramFixture.h"
 #include "platform/Application.h"
@@ -87,11 +87,12 @@ void EndingTest::signalEndsTheRunWithoutAQuestion() {
     QFETCH(QString, listFile);
     QFETCH(QString, beside);
     QFETCH(int, status);
-    FailingFileCalls files(
-        before == Before::SaveFails ? InjectedFailure{.call = FileCall::Rename, .error = EIO}
-        : before == Before::FileUnreadable
-            ? InjectedFailure{.call = FileCall::Open, .error = EACCES, .times = 1}
-            : InjectedFailure{});
+    FaultyFileCalls files;
+    if (before == Before::SaveFails) {
+        files.failCall(FileCall::Rename, EIO);
+    } else if (before == Before::FileUnreadable) {
+        files.failCall(FileCall::Open, EACCES, 0, 1);
+    }
     RunningProgram running({.listFile = kOldFile, .files = &files});
     if (before == Before::FileUnreadable) {
         running.program().objects.DeviceListView->insert("Added| 00:00:5e:00:53:09", 0);
@@ -130,7 +131,8 @@ void EndingTest::secondSignalChangesNothing() {
 }
 
 void EndingTest::failedSaveCanBeCalledOff() {
-    FailingFileCalls files({.call = FileCall::Rename, .error = EIO, .times = 1});
+    FaultyFileCalls files;
+    files.failCall(FileCall::Rename, EIO, 0, 1);
     RunningProgram running({.listFile = kOldFile, .files = &files});
     RemoveFirstEntry();
     platform::Application* app = running.program().objects.App;

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "../devices/FailingFileCalls.h"
+#include "FaultyFileCalls.h"
 #include "GuiSteps.h"
 #include "ProgramFixture.h"
 #include "XServer.h"
@@ -86,7 +86,8 @@ void QuestionTest::unreadableFileIsToldAndKept() {
     QFETCH(Unreadable, kind);
     QFETCH(int, key);
     QFETCH(QString, reason);
-    FailingFileCalls refusing({.call = FileCall::Open, .error = EACCES, .times = 1});
+    FaultyFileCalls refusing;
+    refusing.failCall(FileCall::Open, EACCES, 0, 1);
     const bool refused = kind == Unreadable::OpenRefused;
     // The pipe and the folder are made before the start, in the folder the program gets.
     RunningProgram running({.listFile = kOldFile,
@@ -142,7 +143,8 @@ void QuestionTest::changedFileIsKeptByDefault() {
 }
 
 void QuestionTest::escapeCallsAFailedQuitOff() {
-    FailingFileCalls files({.call = FileCall::Rename, .error = EIO, .times = 1});
+    FaultyFileCalls files;
+    files.failCall(FileCall::Rename, EIO, 0, 1);
     RunningProgram running({.listFile = kOldFile, .files = &files, .noRequester = true});
     running.program().objects.DeviceListView->remove(0);
     platform::Application* app = running.program().objects.App;

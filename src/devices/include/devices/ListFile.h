@@ -57,8 +57,6 @@ enum class ListFileSaveStep {
     Changed,        // another program changed the file since it was seen: it was left as it is
 };
 
-std::string_view ListFileSaveStepName(ListFileSaveStep step);
-
 struct ListFileWriteResult {
     ListFileSaveStep failedStep = ListFileSaveStep::None;
     int error = 0;        // errno of the failed step

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// Where commands are looked up: the directories of a search path (PATH),
-// then the program's own folder.
+// Where commands are looked up: the absolute directories of a search path (PATH),
+// then the program's own folder. Empty and relative entries are skipped, so nothing is
+// ever run from the working directory.
 struct CommandSearch {
     std::string path;
     std::filesystem::path programDir;

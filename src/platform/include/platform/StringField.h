@@ -45,8 +45,6 @@ class StringField : public Object {
     using InsertTaker = std::function<void(std::string inserted)>;
     void setInsertClaim(InsertClaim claims, InsertTaker take);
 
-    std::size_t maxLength() const { return maxLength_; }
-
   private:
     StringField(QObject* edit, const StringFieldAttributes& attributes);
     friend class FieldValidator;

@@ -30,7 +30,6 @@ class Toolkit {
 
     // External classes such as the About box class can be missing on their own.
     bool classAvailable(const std::string& name) const { return !registry_.isMissing(name); }
-    const Trace& trace() const { return registry_.trace(); }
 
   private:
     explicit Toolkit(const LibraryRegistry& registry, std::unique_ptr<Library> library);

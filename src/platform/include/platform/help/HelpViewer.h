@@ -18,8 +18,9 @@ struct HelpOptions {
 
 // Shows the help file at `node` (its contents node when empty) in a window of its own, which
 // stays usable whatever other windows do. The one help window already open is raised and moved
-// to `node`. A new one opens where the last one was, or else centred over `over`. Problems
-// with the file are shown as a note in the window.
+// to `node`. A new one opens where the last one was, or else centred over `over`. A file that
+// cannot be read or holds no page, and a node the file lacks, are told as a note in the window;
+// other flaws of the file are passed over, and whatever could be read is shown.
 void OpenHelp(const std::filesystem::path& guideFile, const std::string& node, QWidget* over,
               const HelpOptions& options = {});
 
