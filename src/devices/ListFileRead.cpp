@@ -147,8 +147,6 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path,
                                 platform::FileCalls& files) {
     platform::EntryLines lines;
     ListFileReadResult result = ReadListFile(path, lines, files);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        appendEntry(lines.at(i));
-    }
+    lines.forEach(appendEntry);
     return result;
 }

@@ -52,11 +52,16 @@ EntryLines LinesFrom(const std::string& bytes) {
 }
 
 TEST(EntryStore, KeepsEveryTextThroughInsertsRemovesAndMoves) {
-    // Random edits against a plain vector; texts include empty ones, line feeds inside a text
-    // and texts taken from the store itself.
+    // Random edits against a plain vector, on a list first read as lines; texts include empty
+    // ones, line feeds inside a text and texts taken from the store itself.
     std::mt19937 random(14);
-    EntryStore store;
     std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        expected.push_back(i % 50 == 0 ? ""
+                                       : "Device " + std::to_string(i) + "| 00:11:22:33:44:55");
+    }
+    EntryStore store;
+    store.append(LinesFrom(FileBytes(expected)));
     for (int step = 0; step < 20000; ++step) {
         const std::size_t size = expected.size();
         switch (random() % 5) {
@@ -97,6 +102,10 @@ TEST(EntryStore, KeepsEveryTextThroughInsertsRemovesAndMoves) {
                 break;
         }
         ASSERT_EQ(store.size(), expected.size());
+        if (step % 1000 == 0) {
+            ASSERT_EQ(Contents(store), expected) << "after step " << step;
+            ASSERT_EQ(LinesOf(store), FileBytes(expected)) << "after step " << step;
+        }
     }
     EXPECT_EQ(Contents(store), expected);
     EXPECT_EQ(LinesOf(store), FileBytes(expected));

@@ -9,64 +9,68 @@
 
 namespace platform {
 
-// Where each text of a list lies in one buffer, in list order: an offset and
-// a length packed into eight bytes. A text too long or too far out for that
-// is described in a side table instead.
-class SpanArray {
+// Lines that follow one another in a buffer, each ended by a line feed, found
+// again by their number: the offset of every 32nd line is kept, and the lines
+// in between are counted off, so a million lines cost a quarter of a megabyte.
+class LineIndex {
   public:
-    struct Span {
-        std::uint64_t offset;
-        std::uint64_t length;
-    };
+    static constexpr std::size_t kStep = 32;
 
-    SpanArray() = default;
-    SpanArray(SpanArray&& other) noexcept;
-    SpanArray& operator=(SpanArray&& other) noexcept;
-
+    // The next line: `length` bytes at `offset`, where the last line ended.
+    void add(std::size_t offset, std::size_t length);
     std::size_t size() const { return count_; }
-    Span at(std::size_t position) const;
-    void push(Span span) { insert(count_, span); }
-    void insert(std::size_t position, Span span);
-    void erase(std::size_t position);
-    // Moves the span at `from` so that it ends up at position `to`.
-    void move(std::size_t from, std::size_t to);
+    // Where line `line` of `text` begins; for `size()`, where the last ends.
+    std::size_t offsetOf(const char* text, std::size_t line) const;
+    // Counts off `lines` lines from the line at `offset`.
+    std::size_t skip(const char* text, std::size_t offset, std::size_t lines) const;
+    std::size_t end() const { return end_; }
     void clear();
 
   private:
-    std::uint64_t* words() const { return reinterpret_cast<std::uint64_t*>(words_.data()); }
-
-    GrowingBuffer words_;
+    std::vector<std::uint64_t> marks_;
     std::size_t count_ = 0;
-    std::vector<Span> wide_;
+    std::size_t end_ = 0;
 };
 
-// Texts that already stand in one buffer, each followed by a line feed: the
+// Texts that already stand in one buffer as lines, one after another: the
 // form in which a list is read from its file, ready to become a store's.
 class EntryLines {
   public:
     GrowingBuffer text;
-    // The text of `length` bytes at `offset` of `text` is the next entry;
-    // a line feed follows it there.
-    void add(std::size_t offset, std::size_t length) { spans_.push({offset, length}); }
-    std::size_t size() const { return spans_.size(); }
-    std::string_view at(std::size_t position) const;
+    // The text of `length` bytes at `offset` of `text` is the next entry; it
+    // starts where the last one's line feed was, and a line feed follows it.
+    void add(std::size_t offset, std::size_t length) { index_.add(offset, length); }
+    std::size_t size() const { return index_.size(); }
+    // Calls `take` with each entry in order.
+    template <typename Take>
+    void forEach(Take&& take) const {
+        std::size_t offset = index_.offsetOf(text.data(), 0);
+        for (std::size_t i = 0; i < index_.size(); ++i) {
+            const std::size_t next = index_.skip(text.data(), offset, 1);
+            take(std::string_view(text.data() + offset, next - offset - 1));
+            offset = next;
+        }
+    }
 
   private:
     friend class EntryStore;
-    SpanArray spans_;
+    LineIndex index_;
 };
 
 // The list's own copies of its entry texts, all in one buffer, each followed
 // by a line feed, so that a list read from a file keeps the file's bytes as
-// they came and is written back in a few large pieces. Rows are inserted,
-// removed and moved without copying any text. The bytes of removed entries
-// are given back once they make up half of the buffer, by copying the living
-// entries into a new buffer in list order.
+// they came and is written back in a few large pieces. The list is a short
+// sequence of pieces: runs of lines as they were read, and texts inserted
+// since, each on its own. Rows are inserted, removed and moved by cutting
+// pieces, without copying any text. The bytes of removed entries are given
+// back once they make up half of the buffer, and a list cut into too many
+// pieces is made whole again, by copying the living entries into a new
+// buffer in list order.
 //
 // A view returned by `at` or `lines` is valid until the store changes.
 class EntryStore {
   public:
-    std::size_t size() const { return spans_.size(); }
+    std::size_t size() const { return ends_.empty() ? 0 : ends_.back(); }
     std::string_view at(std::size_t position) const;
     void insert(std::size_t position, std::string_view text);
     void remove(std::size_t position);
@@ -85,13 +89,38 @@ class EntryStore {
     std::size_t bytesHeld() const { return text_.size(); }
 
   private:
+    struct Piece {
+        bool run;             // lines of the index, or one text on its own
+        std::uint64_t start;  // a run: its first line; a text: its offset
+        std::uint64_t count;  // a run: how many lines; a text: its length
+        std::size_t entries() const { return run ? std::size_t(count) : 1; }
+    };
     // Below this much, removed bytes are not worth a copy of the list.
     static constexpr std::size_t kLeastGarbage = std::size_t{64} << 10;
+    // Below this many, pieces are not worth a copy of the list.
+    static constexpr std::size_t kLeastPieces = 4096;
+
+    // The piece that holds the entry at `position`, and where in it.
+    std::size_t pieceOf(std::size_t position, std::size_t& within) const;
+    std::size_t lineOffset(std::size_t line) const;
+    std::size_t startOf(const Piece& piece, std::size_t within) const;
+    std::size_t endOf(const Piece& piece) const;
+    // Cuts the pieces so that one begins at `position`; returns its index.
+    std::size_t cutAt(std::size_t position);
+    void insertPiece(std::size_t index, Piece piece);
+    void erasePiece(std::size_t index);
+    void joinAround(std::size_t index);
     void compactIfWasteful();
+    void compact();
 
     GrowingBuffer text_;
-    SpanArray spans_;
-    std::size_t garbage_ = 0;  // bytes of removed entries, their line feeds included
+    LineIndex index_;  // the lines at the start of the buffer that runs refer to
+    std::vector<Piece> pieces_;
+    std::vector<std::size_t> ends_;  // entries up to and including each piece
+    std::size_t garbage_ = 0;        // bytes of removed entries, their line feeds included
+    // The last line looked up, so that rows drawn one after another are found at once.
+    mutable std::size_t cachedLine_ = SIZE_MAX;
+    mutable std::size_t cachedOffset_ = 0;
 };
 
 }  // namespace platform
