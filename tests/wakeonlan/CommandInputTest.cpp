@@ -115,7 +115,7 @@ TEST(CommandInput, EndlessAndHugeInputsEndWithOneLine) {
         EXPECT_EQ(r.err, "WakeOnLAN: " + c.err + "\n");
         EXPECT_EQ(r.out, "");
     }
-    EXPECT_TRUE(listener.Receive(50).empty());
+    EXPECT_TRUE(listener.Drain().empty());
 }
 
 TEST(CommandInput, LongLinesAreReportedAndTheRestIsSent) {
@@ -173,7 +173,7 @@ TEST(CommandInput, ListLinesWithTheirOwnAddressAndPort) {
                          "to 255 such as 192.168.1.255)\n"
                          "WakeOnLAN: " +
                          bad.path() + ":2: port must be a number from 1 to 65535, not '0'\n");
-    EXPECT_TRUE(general.Receive(50).empty());
+    EXPECT_TRUE(general.Drain().empty());
 }
 
 TEST(CommandInput, NothingToWakeIsAnError) {
@@ -193,7 +193,7 @@ TEST(CommandInput, NothingToWakeIsAnError) {
         {"-i", "127.0.0.1", "-p", listener.portText(), "-f", a.path(), "--file", b.path()});
     EXPECT_EQ(r.status, 2) << Describe(r);
     EXPECT_EQ(r.err, "WakeOnLAN: nothing to wake: the lists named no device\n");
-    EXPECT_TRUE(listener.Receive(50).empty());
+    EXPECT_TRUE(listener.Drain().empty());
 }
 
 TEST(CommandInput, ProblemsOfEveryKindInLineOrderAndAtMostAHundred) {
@@ -258,7 +258,7 @@ TEST(CommandInput, AddressesAreCheckedBeforeAnyLookUp) {
         EXPECT_TRUE(r.err.starts_with("WakeOnLAN: " + c.err)) << r.err;
         EXPECT_EQ(Lines(r.err), 1u) << r.err;
     }
-    EXPECT_TRUE(listener.Receive(50).empty());
+    EXPECT_TRUE(listener.Drain().empty());
 }
 
 TEST(CommandInput, OptionalConfigurationThatCannotBeReadIsSkipped) {
@@ -292,7 +292,7 @@ TEST(CommandInput, OptionalConfigurationThatCannotBeReadIsSkipped) {
     EXPECT_EQ(r.status, 2) << Describe(r);
     EXPECT_EQ(r.err, "WakeOnLAN: cannot read configuration '" + xdg +
                          "/wakeonlan/config': Permission denied\n");
-    EXPECT_TRUE(listener.Receive(50).empty());
+    EXPECT_TRUE(listener.Drain().empty());
     unlink((xdg + "/wakeonlan/config").c_str());
     rmdir((xdg + "/wakeonlan").c_str());
     rmdir(xdg.c_str());

@@ -111,7 +111,7 @@ TEST(Command, DryRunShowsEveryPacketAndSendsNothing) {
         << r.out;
     EXPECT_NE(r.out.find("copy 2 of 2 at 5 ms"), std::string::npos) << r.out;
     EXPECT_EQ(Lines(r.out), 2u * 6u);
-    EXPECT_TRUE(listener.Receive(150).empty());
+    EXPECT_TRUE(listener.Drain().empty());
 
     // A raw frame shows its Ethernet header first (lo's MAC is all zeros).
     r = RunWakeOnLan({"-n", "--raw", "-I", "lo", "-c", "1", "01:02:03:04:05:06"});
@@ -164,7 +164,7 @@ TEST(Command, OutputThatCannotBeWrittenIsAFailure) {
             EXPECT_EQ(Lines(r.err), 1u) << r.err;
             EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         }
-        EXPECT_EQ(listener.Receive(c.packets ? 300 : 0).size(), c.packets);
+        EXPECT_EQ((c.packets ? listener.Receive() : listener.Drain()).size(), c.packets);
     }
 }
 
@@ -179,7 +179,7 @@ TEST(Command, VerboseLinesAppearAsEachCopyIsSent) {
     ASSERT_TRUE(command.ReadLine(line));
     EXPECT_EQ(line, "sent 00:11:22:33:44:55 to 127.0.0.1 port " + listener.portText() +
                         " (routed), copy 1 of 3");
-    EXPECT_EQ(listener.Receive(0).size(), 1u);  // copy 2 has not gone yet
+    EXPECT_EQ(listener.Drain().size(), 1u);  // copy 2 has not gone yet
     ASSERT_TRUE(command.ReadLine(line));
     EXPECT_NE(line.find("copy 2 of 3"), std::string::npos) << line;
     Result r = command.Finish();
@@ -251,7 +251,7 @@ TEST(Command, PasswordFilesMustBePrivateAndWellFormed) {
                       "/nonexistent/pw", "00:11:22:33:44:55"});
     EXPECT_EQ(r.status, 2) << Describe(r);
     EXPECT_EQ(Lines(r.err), 1u);
-    EXPECT_TRUE(listener.Receive(150).empty());
+    EXPECT_TRUE(listener.Drain().empty());
 }
 
 TEST(Command, SendsToIpv6Loopback) {
@@ -346,7 +346,7 @@ TEST(Command, ExitStatuses) {
             EXPECT_TRUE(r.err.starts_with("WakeOnLAN: ")) << r.err;
             EXPECT_TRUE(Printable(r.err)) << r.err;
         }
-        EXPECT_EQ(listener.Receive(c.packets ? 300 : 50).size(), c.packets);
+        EXPECT_EQ((c.packets ? listener.Receive() : listener.Drain()).size(), c.packets);
     }
     EXPECT_EQ(RunWakeOnLan({"--version"}).out, "WakeOnLAN " EXPECTED_VERSION "\n");
     Result help = RunWakeOnLan({"--help"});
@@ -373,7 +373,7 @@ TEST(Command, HostileTextsAreRefusedWithOneEscapedLineAndNothingSent) {
         EXPECT_EQ(plain.status, 2) << Describe(plain);
         EXPECT_EQ(Lines(plain.err), 1u);
     }
-    EXPECT_TRUE(listener.Receive(200).empty());
+    EXPECT_TRUE(listener.Drain().empty());
 }
 
 TEST(Command, ListFilesReportBadLinesAndSendTheRest) {
@@ -465,8 +465,8 @@ TEST(Command, ConfigurationSectionsAndPrecedence) {
         WithConfig(config));
     EXPECT_EQ(r.status, 0) << Describe(r);
     EXPECT_EQ(command.Receive().size(), 6u);
-    EXPECT_TRUE(general.Receive(50).empty());
-    EXPECT_TRUE(section.Receive(50).empty());
+    EXPECT_TRUE(general.Drain().empty());
+    EXPECT_TRUE(section.Drain().empty());
 }
 
 TEST(Command, SectionPasswordsComeFromAPrivateFile) {
@@ -507,7 +507,7 @@ TEST(Command, MalformedConfigurationStopsEverything) {
     r = RunWakeOnLan({"--ip", "127.0.0.1", "--port", listener.portText(), "00:11:22:33:44:55"},
                      missing);
     EXPECT_EQ(r.status, 2) << Describe(r);
-    EXPECT_TRUE(listener.Receive(100).empty());
+    EXPECT_TRUE(listener.Drain().empty());
 }
 
 TEST(Command, UserFileWithoutWakeonlanConfig) {

@@ -111,8 +111,8 @@ pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int
                 const rlimit limit{*options.memoryLimit, *options.memoryLimit};
                 setrlimit(RLIMIT_AS, &limit);
             }
-            if (options.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
-                                     setuid(65534) != 0)) {
+            if (options.asNobody &&
+                (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
                 _exit(126);
             }
             execve(argv[0], argv.data(), envp.data());
@@ -326,6 +326,10 @@ static std::vector<std::vector<std::uint8_t>> ReceiveAll(int fd, int waitMs) {
 
 std::vector<std::vector<std::uint8_t>> UdpListener::Receive(int waitMs) {
     return ReceiveAll(fd_, waitMs);
+}
+
+std::vector<std::vector<std::uint8_t>> UdpListener::Drain() {
+    return ReceiveAll(fd_, 0);
 }
 
 std::vector<std::vector<std::uint8_t>> UdpListener::ReceiveCount(std::size_t count, int limitMs) {

@@ -72,6 +72,9 @@ class UdpListener {
     // Waits for `count` datagrams (at most `limitMs` in all); returns those
     // that came.
     std::vector<std::vector<std::uint8_t>> ReceiveCount(std::size_t count, int limitMs = 20000);
+    // The datagrams in the queue now, without waiting. Once a command that sends to loopback
+    // has ended, everything it sent is there: what is not, it did not send.
+    std::vector<std::vector<std::uint8_t>> Drain();
 
   private:
     int fd_ = -1;
