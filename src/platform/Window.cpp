@@ -164,8 +164,13 @@ void Window::saveGeometry() const {
     }
     QSettings settings;
     settings.beginGroup(QString::fromStdString(application_->attributes().base));
-    settings.setValue(QStringLiteral("windows/") + QString::fromStdString(attributes_.id),
-                      widget()->saveGeometry());
+    const QString key = QStringLiteral("windows/") + QString::fromStdString(attributes_.id);
+    const QByteArray geometry = widget()->saveGeometry();
+    // A window closed where it was opened leaves the settings file alone:
+    // rewriting it costs more than the rest of quitting.
+    if (settings.value(key).toByteArray() != geometry) {
+        settings.setValue(key, geometry);
+    }
 }
 
 void Window::placeAsDialog() {

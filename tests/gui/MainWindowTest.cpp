@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -43,6 +44,7 @@ class MainWindowTest : public QObject {
     void toolkitWindowsOpen();
     void hideIconifiesAndShowRestores();
     void f1OpensHelpAtMain();
+    void aMovedWindowOpensWhereItWasLeft();
 };
 
 void MainWindowTest::showsItsTextsKeysAndHelps() {
@@ -252,6 +254,28 @@ void MainWindowTest::f1OpensHelpAtMain() {
     QTRY_VERIFY((help = RunningProgram::find<QWidget>("HelpViewer")) != nullptr);
     QTRY_VERIFY(help->isVisible());
     QCOMPARE(help->windowTitle(), QStringLiteral("Help: Dorvale help"));
+}
+
+// The position is kept when the window closes, and a later run that leaves
+// it where it opened keeps it as it was.
+void MainWindowTest::aMovedWindowOpensWhereItWasLeft() {
+    QSettings(QStringLiteral("dorvale"), QStringLiteral("Dorvale")).clear();
+    QRect left;
+    {
+        RunningProgram running;
+        auto* window = RunningProgram::find<QWidget>("MainWindow");
+        QVERIFY(window);
+        QTRY_VERIFY(window->isVisible());
+        window->setGeometry(window->geometry().translated(37, 23).adjusted(0, 0, 40, 30));
+        left = window->geometry();
+    }
+    for (int run = 0; run < 2; ++run) {
+        RunningProgram running;
+        auto* window = RunningProgram::find<QWidget>("MainWindow");
+        QVERIFY(window);
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(window->geometry(), left);
+    }
 }
 
 QTEST_APPLESS_MAIN(MainWindowTest)
