@@ -15,24 +15,15 @@
 
 namespace {
 
+using woltest::Describe;
+using woltest::Lines;
+using woltest::Magic;
 using woltest::Result;
 using woltest::RunOptions;
 using woltest::RunWakeOnLan;
 using woltest::TempFile;
 using woltest::UdpListener;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Magic(const char* mac) {
-    return wol::MagicPacket(*wol::ParseMac(mac));
-}
-
-std::size_t Lines(const std::string& text) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-std::string Describe(const Result& r) {
-    return "status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
-}
 
 // A file that claims a size of 1 TiB and holds no byte on disk.
 class SparseFile {

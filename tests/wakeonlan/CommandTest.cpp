@@ -18,6 +18,10 @@
 
 namespace {
 
+using woltest::Describe;
+using woltest::Lines;
+using woltest::Magic;
+using woltest::Printable;
 using woltest::Result;
 using woltest::RunOptions;
 using woltest::RunWakeOnLan;
@@ -26,28 +30,6 @@ using woltest::UdpListener;
 using Bytes = std::vector<std::uint8_t>;
 
 const char* const kLoopbackConfig = "address = 127.0.0.1\nport = 9\ncount = 1\ndelay = 0\n";
-
-Bytes Magic(const char* mac, Bytes password = {}) {
-    Bytes packet = wol::MagicPacket(*wol::ParseMac(mac));
-    packet.insert(packet.end(), password.begin(), password.end());
-    return packet;
-}
-
-std::size_t Lines(const std::string& text) {
-    return std::count(text.begin(), text.end(), '\n');
-}
-
-// Only printable ASCII and the final newline of each line.
-bool Printable(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char ch) {
-        auto c = static_cast<unsigned char>(ch);
-        return c == '\n' || (c >= 0x20 && c < 0x7f);
-    });
-}
-
-std::string Describe(const Result& r) {
-    return "status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
-}
 
 TEST(Command, TestsRunWithTheLoopbackConfiguration) {
     // ctest must hand every test the loopback configuration (see

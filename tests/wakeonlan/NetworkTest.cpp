@@ -16,6 +16,7 @@
 
 namespace {
 
+using woltest::Describe;
 using woltest::Frame;
 using woltest::FrameCapture;
 using woltest::NetworkNamespace;
@@ -25,10 +26,6 @@ using woltest::RunWakeOnLan;
 using woltest::TempFile;
 
 constexpr const char* kMac = "00:11:22:33:44:55";
-
-std::string Describe(const Result& r) {
-    return "status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
-}
 
 std::vector<std::string> Destinations(const std::vector<Frame>& frames) {
     std::vector<std::string> out;

@@ -20,11 +20,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "wol/Mac.h"
+#include "wol/Packet.h"
 
 extern char** environ;
 
@@ -418,6 +422,27 @@ bool HaveNetRaw() {
         return false;
     close(fd);
     return true;
+}
+
+std::vector<std::uint8_t> Magic(const char* mac, std::vector<std::uint8_t> password) {
+    std::vector<std::uint8_t> packet = wol::MagicPacket(*wol::ParseMac(mac));
+    packet.insert(packet.end(), password.begin(), password.end());
+    return packet;
+}
+
+std::size_t Lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+bool Printable(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c == '\n' || (c >= 0x20 && c < 0x7f);
+    });
+}
+
+std::string Describe(const Result& r) {
+    return "status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
 }
 
 }  // namespace woltest

@@ -112,4 +112,13 @@ class TempFile {
 bool HaveIpv6Loopback();
 bool HaveNetRaw();
 
+// What tests of the command's runs share.
+// The magic packet for `mac` (any accepted form), with `password` appended.
+std::vector<std::uint8_t> Magic(const char* mac, std::vector<std::uint8_t> password = {});
+std::size_t Lines(const std::string& text);
+// Only printable ASCII and the final newline of each line.
+bool Printable(const std::string& text);
+// The status and both outputs, for a failed expectation.
+std::string Describe(const Result& r);
+
 }  // namespace woltest

@@ -10,14 +10,11 @@
 
 namespace {
 
+using woltest::Describe;
 using woltest::Result;
 using woltest::RunningCommand;
 using woltest::RunWakeOnLan;
 using woltest::UdpListener;
-
-std::string Describe(const Result& r) {
-    return "status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
-}
 
 // A TCP port on 127.0.0.1 that refuses connections until Listen().
 class LatePort {
