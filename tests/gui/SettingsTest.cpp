@@ -1,0 +1,166 @@
+// What the program remembers from one run to the next: the places and sizes of its windows, until
+// the settings window forgets them, and the style and font chosen there. Each run is a new
+// program with a new application; the settings live in a folder of this test's own.
+#include <QComboBox>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+
+#include "GuiSteps.h"
+#include "ProgramFixture.h"
+#include "TemporaryFolder.h"
+
+using namespace steps;
+
+namespace {
+
+QWidget* Window(const char* name) {
+    return RunningProgram::find<QWidget>(name);
+}
+
+QWidget* OpenSettingsWindow() {
+    MenuAction("MenuMuiSettings")->trigger();
+    QWidget* settings = nullptr;
+    [&] { QTRY_VERIFY((settings = Window("ToolkitSettingsWindow")) != nullptr); }();
+    return settings;
+}
+
+QStringList KeysUnder(const QString& group) {
+    QSettings settings;
+    settings.beginGroup(group);
+    return settings.allKeys();
+}
+
+}  // namespace
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void windowPlacesAreRememberedUntilForgotten();
+    void chosenStyleAndFontLastAcrossARestart();
+
+  private:
+    TemporaryFolder config_;
+};
+
+void SettingsTest::initTestCase() {
+    // Before any settings are read: none of the other tests' settings, and none left behind.
+    ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+}
+
+void SettingsTest::windowPlacesAreRememberedUntilForgotten() {
+    const QRect mainPlace(140, 120, 520, 380);
+    const QPoint addPlace(411, 333);
+    {
+        RunningProgram running;
+        QWidget* main = Window("MainWindow");
+        main->setGeometry(mainPlace);
+        Click("AddButton");
+        QTRY_VERIFY(Window("AddWindow")->isVisible());
+        Window("AddWindow")->move(addPlace);
+        Click("AddCancelButton");
+        QTRY_VERIFY(!Window("AddWindow")->isVisible());
+        QCOMPARE(running.quit(), 0);
+    }
+    QVERIFY(KeysUnder("DORVALE/windows").contains("MWIN"));
+    QVERIFY(KeysUnder("DORVALE/windows").contains("AWIN"));
+    {
+        RunningProgram running;
+        QCOMPARE(Window("MainWindow")->geometry(), mainPlace);
+        Click("AddButton");
+        QTRY_VERIFY(Window("AddWindow")->isVisible());
+        QCOMPARE(Window("AddWindow")->pos(), addPlace);
+        Click("AddCancelButton");
+        QCOMPARE(running.quit(), 0);
+    }
+    {
+        RunningProgram running;
+        QWidget* settings = OpenSettingsWindow();
+        QVERIFY(settings != nullptr);
+        QTest::mouseClick(settings->findChild<QPushButton*>("ForgetWindowPositions"),
+                          Qt::LeftButton);
+        QCOMPARE(KeysUnder("DORVALE/windows"), QStringList());
+        // A dialog opened now has no place of its own: it is centred over the main window
+        // (to a pixel or two of rounding).
+        Click("AddButton");
+        QWidget* add = Window("AddWindow");
+        QTRY_VERIFY(add->isVisible());
+        QVERIFY(add->pos() != addPlace);
+        const QPoint mainCentre = Window("MainWindow")->geometry().center();
+        QVERIFY2((add->geometry().center() - mainCentre).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("Add window centred at %1,%2, main window at %3,%4")
+                                .arg(add->geometry().center().x())
+                                .arg(add->geometry().center().y())
+                                .arg(mainCentre.x())
+                                .arg(mainCentre.y())));
+        Click("AddCancelButton");
+        QCOMPARE(running.quit(), 0);
+    }
+}
+
+void SettingsTest::chosenStyleAndFontLastAcrossARestart() {
+    QString defaultStyle;
+    QFont defaultFont;
+    QString chosenStyle;
+    const QFont chosenFont(QStringLiteral("DejaVu Sans"), 17);
+    {
+        RunningProgram running;
+        defaultStyle = QApplication::style()->name();
+        defaultFont = QApplication::font();
+        QVERIFY(defaultFont.pointSize() != chosenFont.pointSize());
+        for (const QString& key : QStyleFactory::keys()) {
+            if (key.compare(defaultStyle, Qt::CaseInsensitive) != 0) {
+                chosenStyle = key;
+            }
+        }
+        QVERIFY2(!chosenStyle.isEmpty(), "only one widget style is installed");
+        QWidget* settings = OpenSettingsWindow();
+        QVERIFY(settings != nullptr);
+        settings->findChild<QComboBox*>("StyleChooser")->setCurrentText(chosenStyle);
+        // The font button opens the font dialog, which is answered as soon as it shows.
+        QTimer::singleShot(0, [&chosenFont] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->setCurrentFont(chosenFont);
+            dialog->accept();
+        });
+        QTest::mouseClick(settings->findChild<QPushButton*>("FontChooser"), Qt::LeftButton);
+        QCOMPARE(QApplication::font().pointSize(), chosenFont.pointSize());
+        QCOMPARE(running.quit(), 0);
+    }
+    QSettings saved;
+    const QVariant style = saved.value("DORVALE/style");
+    const QVariant font = saved.value("DORVALE/font");
+    QVERIFY(style.isValid() && font.isValid());
+
+    // Without the settings a new run has the defaults again: nothing is carried in the process.
+    saved.remove("DORVALE/style");
+    saved.remove("DORVALE/font");
+    saved.sync();
+    {
+        RunningProgram running;
+        QCOMPARE(QApplication::style()->name().toLower(), defaultStyle.toLower());
+        QCOMPARE(QApplication::font().pointSize(), defaultFont.pointSize());
+        QCOMPARE(running.quit(), 0);
+    }
+    saved.setValue("DORVALE/style", style);
+    saved.setValue("DORVALE/font", font);
+    saved.sync();
+    {
+        RunningProgram running;
+        QCOMPARE(QApplication::style()->name().toLower(), chosenStyle.toLower());
+        QCOMPARE(QApplication::font().family(), chosenFont.family());
+        QCOMPARE(QApplication::font().pointSize(), chosenFont.pointSize());
+        QCOMPARE(running.quit(), 0);
+    }
+}
+
+QTEST_APPLESS_MAIN(SettingsTest)
+#include "SettingsTest.moc"
