@@ -1,6 +1,6 @@
 // What the program remembers from one run to the next: the places and sizes of its windows, until
 // the settings window forgets them, and the style and font chosen there. Each run is a new
-// program with a new application; the settings live in a folder of this test's own.
+// program with a new application; the settings live in the test process's own folder.
 #include <QComboBox>
 #include <QFontDialog>
 #include <QPushButton>
@@ -13,7 +13,6 @@
 
 #include "GuiSteps.h"
 #include "ProgramFixture.h"
-#include "TemporaryFolder.h"
 
 using namespace steps;
 
@@ -42,18 +41,9 @@ class SettingsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void windowPlacesAreRememberedUntilForgotten();
     void chosenStyleAndFontLastAcrossARestart();
-
-  private:
-    TemporaryFolder config_;
 };
-
-void SettingsTest::initTestCase() {
-    // Before any settings are read: none of the other tests' settings, and none left behind.
-    ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-}
 
 void SettingsTest::windowPlacesAreRememberedUntilForgotten() {
     const QRect mainPlace(140, 120, 520, 380);

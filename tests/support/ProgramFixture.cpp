@@ -69,8 +69,20 @@ std::vector<std::vector<std::string>> RecordedWakes(const std::filesystem::path&
     return runs;
 }
 
+namespace {
+
+// The settings and remembered window places of this test process, apart from every other test
+// process running at the same time; they last from one run of the program to the next.
+void UseOwnSettingsFolder() {
+    static const TemporaryFolder settings;
+    ::setenv("XDG_CONFIG_HOME", settings.path().c_str(), 1);
+}
+
+}  // namespace
+
 RunningProgram::RunningProgram(Options options)
     : trace_(std::make_shared<std::vector<std::string>>()) {
+    UseOwnSettingsFolder();
     if (!options.noListFile) {
         folder_.writeListFile(options.listFile);
     }
