@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <fstream>
@@ -259,7 +262,14 @@ void MainWindowTest::f1OpensHelpAtMain() {
 // The position is kept when the window closes, and a later run that leaves
 // it where it opened keeps it as it was.
 void MainWindowTest::aMovedWindowOpensWhereItWasLeft() {
-    QSettings(QStringLiteral("dorvale"), QStringLiteral("Dorvale")).clear();
+    // Settings of its own: the other tests running at the same time keep theirs.
+    QTemporaryDir settingsHome;
+    QVERIFY(settingsHome.isValid());
+    const QString sharedHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
+    const auto restore = qScopeGuard(
+        [&] { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sharedHome); });
     QRect left;
     {
         RunningProgram running;
