@@ -17,7 +17,7 @@
 #             layer     target            folder            may use
 dorvale_layer(mac       dorvale_mac       lib/mac)
 dorvale_layer(entry     dorvale_entry     src/devices/entry)
-dorvale_layer(wol       wol               tools/wakeonlan   mac)
+dorvale_layer(wol       wol               tools/wakeonlan   mac entry)
 dorvale_layer(platform  dorvale_platform  src/platform)   # and Qt, linked privately
 dorvale_layer(texts     dorvale_texts     src/shell/texts   platform)
 dorvale_layer(devices   dorvale_devices   src/devices       entry platform texts)

@@ -124,7 +124,10 @@ TEST(Entries, DorvaleLinesAreReadAsDorvaleReadsThem) {
          "PC|aabbccddeeff\n",
          {"02:00:00:00:00:03"},  // "abbccddeeff", a name
          {}},
-        {"a text that Dorvale would not pass", "PC| -v\n", {}, {"d:1: '-v' is not a MAC"}},
+        {"a text that Dorvale would not pass",
+         "PC| -v\n",
+         {},
+         {"d:1: the text after '|' begins with '-'"}},
         {"nothing after the bar", "PC|\nPC| \r\n", {}, {"d:1: no MAC address", "d:2: no MAC"}},
         {"bar in a comment", "# LABEL| MAC\n", {}, {}},
         {"carriage return at the end", "NAS| 00:11:22:33:44:55\r\n", {"00:11:22:33:44:55"}, {}},

@@ -4,16 +4,12 @@
 
 #include <cstring>
 
+#include "devices/DeviceEntry.h"
 #include "wol/AddressText.h"
 #include "wol/Text.h"
 
 namespace wol {
 namespace {
-
-// Dorvale passes the text from the second character after the bar, cut to
-// this many characters.
-constexpr std::size_t kDorvaleMacOffset = 2;
-constexpr std::size_t kDorvaleArgumentLength = 246;
 
 void AddProblem(EntryList& list, std::string message) {
     if (list.problemCount < kMaxProblemMessages) {
@@ -233,14 +229,15 @@ void ListParser::TakeText(std::string_view line, const std::string& where) {
         return;
     }
     const std::size_t bar = line.find('|');
-    if (bar != std::string_view::npos) {  // Dorvale: "name| mac"
-        const std::size_t start = bar + kDorvaleMacOffset;
-        const std::string_view macText =
-            start < line.size() ? line.substr(start, kDorvaleArgumentLength) : std::string_view();
-        if (TrimBlanks(macText).empty()) {
+    if (bar != std::string_view::npos) {
+        // Dorvale's own list line, taken apart by Dorvale's own rule.
+        const std::optional<std::string> macText = WakeArgumentFor(line);
+        if (!macText) {
+            AddProblem(list_, where + "the text after '|' begins with '-': not a MAC address");
+        } else if (TrimBlanks(*macText).empty()) {
             AddProblem(list_, where + "no MAC address after '|'");
         } else {
-            AddMacOrName(list_, macText, lookUp_, where);
+            AddMacOrName(list_, *macText, lookUp_, where);
         }
         return;
     }
