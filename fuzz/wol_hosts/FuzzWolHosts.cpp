@@ -1,12 +1,13 @@
 // The whole input is a host file given to WakeOnLAN with -f. Each line is classified here after
 // the documented grammar (blank or # comment: nothing; a line longer than the line limit: a
-// problem; a MAC; "name| MAC" with the text from two characters after the first bar; one word: a
-// MAC or a host name; "MAC ADDRESS [PORT]"; "name MAC" or "MAC name"; anything else: a problem),
-// and the parser must agree line by line: the same devices in the same order, each with the
-// address of its line, a problem for every other line, naming that line, in one line of printable
-// ASCII whatever bytes the file holds. Names are looked up in a made-up table (a name is known
-// when its length is even), so unknown names are problems in their place. Fed in small pieces,
-// the parser gives the same list.
+// problem; a MAC; "name| MAC" with the text from two characters (UTF-8) after the first bar; one
+// word: a MAC or a host name; "MAC ADDRESS [PORT]"; "name MAC" or "MAC name"; anything else: a
+// problem), and the parser must agree line by line: the same devices in the same order, each with
+// the address of its line, a problem for every other line, naming that line, in one line of
+// printable ASCII whatever bytes the file holds. Names are looked up in a made-up table (a name is
+// known when its length is even), so unknown names are problems in their place. Fed in small
+// pieces, the parser gives the same list.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -124,9 +125,18 @@ Expected Classify(std::string_view text) {
             continue;
         }
         if (const std::size_t bar = line.find('|'); bar != std::string_view::npos) {
-            const std::string_view rest =
-                bar + 2 < line.size() ? line.substr(bar + 2, 246) : std::string_view();
-            add(Trim(rest).empty() ? std::nullopt : MacOrName(rest));
+            // Dorvale counts characters (UTF-8): the text starts two characters after the bar
+            // and holds at most 246 of them.
+            const std::vector<std::size_t> starts = fuzz::CharacterStarts(line);
+            std::size_t at = 0;
+            while (starts[at] != bar) {
+                ++at;
+            }
+            const std::size_t last = starts.size() - 1;
+            const std::size_t from = std::min(at + 2, last);
+            const std::size_t to = std::min(from + 246, last);
+            const std::string_view rest = line.substr(starts[from], starts[to] - starts[from]);
+            add(Trim(rest).empty() || rest.front() == '-' ? std::nullopt : MacOrName(rest));
             continue;
         }
         const std::vector<std::string_view> words = Words(line);

@@ -119,6 +119,11 @@ TEST(Entries, DorvaleLinesAreReadAsDorvaleReadsThem) {
          "PC|00:11:22:33:44:55\nPC|x00:11:22:33:44:66\n",
          {"00:11:22:33:44:55", "00:11:22:33:44:66"},
          {}},
+        {"characters, not bytes: a two-byte letter after the bar is the one skipped",
+         "Caf\xc3\xa9|\xc3\xa9"
+         "00:11:22:33:44:55\n",
+         {"00:11:22:33:44:55"},
+         {}},
         {"a name after the bar is looked up", "NAS| nas\n", {"02:00:00:00:00:01"}, {}},
         {"a lost first letter changes the name",
          "PC|aabbccddeeff\n",
