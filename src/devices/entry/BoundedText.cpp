@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Utf8.h"
+#include "utf8/Utf8.h"
 
 BoundedText::BoundedText(std::size_t capacity)
     : capacity_(capacity), bytes_(new char[capacity * 4 + 1]) {

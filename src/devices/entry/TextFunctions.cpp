@@ -1,6 +1,6 @@
 #include "devices/TextFunctions.h"
 
-#include "Utf8.h"
+#include "utf8/Utf8.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "utf8/Utf8.h"
+
 namespace platform::help {
 namespace {
 
@@ -31,52 +33,6 @@ std::string_view Trim(std::string_view s) {
         s.remove_suffix(1);
     }
     return s;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t length = 0;
-        unsigned char min_second = 0x80;
-        unsigned char max_second = 0xBF;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) {
-                min_second = 0xA0;
-            } else if (c == 0xED) {
-                max_second = 0x9F;
-            }
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) {
-                min_second = 0x90;
-            } else if (c == 0xF4) {
-                max_second = 0x8F;
-            }
-        } else {
-            return false;
-        }
-        if (s.size() - i < length) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            const unsigned char low = k == 1 ? min_second : 0x80;
-            const unsigned char high = k == 1 ? max_second : 0xBF;
-            if (next < low || next > high) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
 }
 
 std::string Latin1ToUtf8(std::string_view s) {
@@ -157,7 +113,7 @@ class GuideParser {
     explicit GuideParser(GuideDocument& document) : document_(document) {}
 
     void Run(std::string_view text) {
-        const std::string utf8 = IsValidUtf8(text) ? std::string(text) : Latin1ToUtf8(text);
+        const std::string utf8 = IsUtf8(text) ? std::string(text) : Latin1ToUtf8(text);
         std::string_view rest = utf8;
         while (true) {
             const std::size_t end = rest.find('\n');

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-// A text buffer that never holds more than a fixed number of characters (see Utf8.h).
+// A text buffer that never holds more than a fixed number of characters (see utf8/Utf8.h).
 // Its storage is allocated once, by the constructor, with room for the capacity at four bytes
 // per character and a terminating zero byte; no later operation allocates. Every write keeps at
 // most `capacity` characters, never cuts inside a character and leaves a zero byte after the text.

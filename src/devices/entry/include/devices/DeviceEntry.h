@@ -3,7 +3,7 @@
 // no other record of a device. Everything that builds an entry or takes one apart is here, each
 // reader with its own rule; an entry from the list file need not follow the form, and the
 // readers then disagree exactly as their rules say. Positions and lengths count characters (see
-// Utf8.h).
+// utf8/Utf8.h).
 #pragma once
 
 #include <array>

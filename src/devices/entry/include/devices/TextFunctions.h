@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-// Character-based helpers on byte strings; positions and lengths count characters (see Utf8.h).
+// Character-based helpers on byte strings; positions and lengths count characters (see utf8/Utf8.h).
 
 // Number of characters in `text`.
 std::size_t TextLength(std::string_view text);

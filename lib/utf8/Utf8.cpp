@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "utf8/Utf8.h"
 
 namespace {
 
@@ -64,4 +64,15 @@ Utf8Prefix Utf8PrefixOf(std::string_view text, std::size_t maxCharacters) {
 
 std::size_t Utf8Length(std::string_view text) {
     return Utf8PrefixOf(text, text.size()).characters;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t size = Utf8CharSize(text, at);
+        if (size == 1 && static_cast<unsigned char>(text[at]) >= 0x80) {
+            return false;
+        }
+        at += size;
+    }
+    return true;
 }

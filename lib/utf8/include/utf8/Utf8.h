@@ -20,3 +20,6 @@ Utf8Prefix Utf8PrefixOf(std::string_view text, std::size_t maxCharacters);
 
 // Number of characters in `text`.
 std::size_t Utf8Length(std::string_view text);
+
+// Whether every byte of `text` belongs to a character of strict UTF-8.
+bool IsUtf8(std::string_view text);
