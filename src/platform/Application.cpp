@@ -45,7 +45,7 @@ bool SomeoneCanAnswer() {
 Application::Application(QObject* object, ApplicationAttributes attributes)
     : Object(object), attributes_(std::move(attributes)) {}
 
-Application* Application::Create(Toolkit&, ApplicationAttributes attributes) {
+Application* Application::Create(ApplicationAttributes attributes) {
     const bool complete = attributes.menuStrip != nullptr &&
                           std::find(attributes.windows.begin(), attributes.windows.end(),
                                     nullptr) == attributes.windows.end();

@@ -41,7 +41,7 @@ Objects BuildObjectTree(const ObjectTreeInputs& in) {
     attributes.windows = {o.MainWindow, o.AboutWindow, o.AddWindow, o.EditWindow};
     attributes.requester = in.requester;
     attributes.catalog = in.catalog;
-    o.App = platform::Application::Create(in.toolkit, std::move(attributes));
+    o.App = platform::Application::Create(std::move(attributes));
     if (o.App == nullptr) {
         // Everything went with the failed application.
         return Objects{};

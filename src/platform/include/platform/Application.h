@@ -16,7 +16,6 @@ namespace platform {
 class DiskObject;
 class MenuStrip;
 class Catalog;
-class Toolkit;
 class ToolkitTranslations;
 class Window;
 class TrayIcon;
@@ -48,7 +47,7 @@ class Application : public Object {
     static constexpr long kReturnIdQuit = -1;
 
     // Null, with the windows and menus disposed, when any of them is null.
-    static Application* Create(Toolkit& toolkit, ApplicationAttributes attributes);
+    static Application* Create(ApplicationAttributes attributes);
     // Disposes the application and everything it owns.
     static void Dispose(Application* application);
 
