@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             readable += c;
         }
     }
-    const bool may_show_commands =
+    const bool mayShowCommands =
         readable.find("\\@") != std::string::npos || readable.find('"') != std::string::npos;
 
     std::set<std::string> names;
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     } else {
                         const std::string& text = std::get<Text>(span).text;
                         Check(!text.empty());
-                        Check(may_show_commands || text.find("@{") == std::string::npos);
+                        Check(mayShowCommands || text.find("@{") == std::string::npos);
                         length += text.size();
                     }
                 }

@@ -198,19 +198,19 @@ TEST(GuideDocumentTest, KeepsContentsAndWrapOfEachNode) {
 }
 
 TEST(GuideDocumentTest, CutsHugeLinesAtACharacterBoundary) {
-    std::string e_acute_line;
-    while (e_acute_line.size() <= kMaxLineLength + 1) {
-        e_acute_line += "\xc3\xa9";
+    std::string eAcuteLine;
+    while (eAcuteLine.size() <= kMaxLineLength + 1) {
+        eAcuteLine += "\xc3\xa9";
     }
     // An odd cut would fall inside a character.
-    const std::string huge = std::string(kMaxLineLength + 100, 'x') + "\n" + "y" + e_acute_line;
+    const std::string huge = std::string(kMaxLineLength + 100, 'x') + "\n" + "y" + eAcuteLine;
     const GuideDocument document = GuideDocument::Parse("@database\n@node A\n" + huge);
 
     const Paragraph& paragraph = document.nodes().at(0).paragraphs.at(0);
     ASSERT_EQ(paragraph.size(), 2u);
     EXPECT_EQ(std::get<Text>(paragraph[0][0]).text, std::string(kMaxLineLength, 'x'));
     const std::string& cut = std::get<Text>(paragraph[1][0]).text;
-    EXPECT_EQ(cut, "y" + e_acute_line.substr(0, kMaxLineLength - 1 - 1));
+    EXPECT_EQ(cut, "y" + eAcuteLine.substr(0, kMaxLineLength - 1 - 1));
     EXPECT_EQ(KindsAndLines(document), (Problems{{ProblemKind::LongLine, 3},
                                                  {ProblemKind::LongLine, 4},
                                                  {ProblemKind::UnterminatedNode, 2}}));

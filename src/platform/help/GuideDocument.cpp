@@ -112,27 +112,27 @@ class GuideParser {
   public:
     explicit GuideParser(GuideDocument& document) : document_(document) {}
 
-    void Run(std::string_view text) {
+    void run(std::string_view text) {
         const std::string utf8 = IsUtf8(text) ? std::string(text) : Latin1ToUtf8(text);
         std::string_view rest = utf8;
         while (true) {
             const std::size_t end = rest.find('\n');
-            ++line_number_;
-            HandleLine(CleanLine(rest.substr(0, end)));
+            ++lineNumber_;
+            handleLine(cleanLine(rest.substr(0, end)));
             if (end == std::string_view::npos) {
                 break;
             }
             rest.remove_prefix(end + 1);
         }
-        if (in_node_) {
-            Report(node_start_line_, ProblemKind::UnterminatedNode,
+        if (inNode_) {
+            report(nodeStartLine_, ProblemKind::UnterminatedNode,
                    "the node \"" + node_.name + "\" has no @endnode");
-            EndNode();
+            endNode();
         }
-        if (!seen_content_) {
-            Report(1, ProblemKind::MissingDatabase, "the file is empty");
+        if (!seenContent_) {
+            report(1, ProblemKind::MissingDatabase, "the file is empty");
         }
-        ResolveLinks();
+        resolveLinks();
     }
 
   private:
@@ -142,7 +142,7 @@ class GuideParser {
     };
 
     // Drops the line end and control characters and cuts overlong lines at a character boundary.
-    std::string CleanLine(std::string_view raw) {
+    std::string cleanLine(std::string_view raw) {
         if (!raw.empty() && raw.back() == '\r') {
             raw.remove_suffix(1);
         }
@@ -152,7 +152,7 @@ class GuideParser {
                 --cut;
             }
             raw = raw.substr(0, cut);
-            Report(line_number_, ProblemKind::LongLine, "the line is too long and was cut");
+            report(lineNumber_, ProblemKind::LongLine, "the line is too long and was cut");
         }
         std::string line;
         line.reserve(raw.size());
@@ -165,94 +165,93 @@ class GuideParser {
                 line += c;
             }
         }
-        if (dropped && !reported_binary_) {
-            reported_binary_ = true;
-            Report(line_number_, ProblemKind::BinaryData, "the file contains binary data");
+        if (dropped && !reportedBinary_) {
+            reportedBinary_ = true;
+            report(lineNumber_, ProblemKind::BinaryData, "the file contains binary data");
         }
         return line;
     }
 
-    void HandleLine(std::string_view line) {
+    void handleLine(std::string_view line) {
         const bool blank = Trim(line).empty();
-        if (!blank && !seen_content_) {
-            seen_content_ = true;
+        if (!blank && !seenContent_) {
+            seenContent_ = true;
             const std::string_view keyword = "@database";
             const bool database = Lower(line.substr(0, keyword.size())) == keyword &&
                                   (line.size() == keyword.size() || IsSpace(line[keyword.size()]));
             if (!database) {
-                Report(line_number_, ProblemKind::MissingDatabase,
+                report(lineNumber_, ProblemKind::MissingDatabase,
                        "the file does not start with @database");
             }
         }
         const bool command = line.size() > 1 && line[0] == '@' && line[1] != '{';
         if (command || line == "@") {
-            HandleCommand(line.substr(1));
-        } else if (!in_node_) {
-            if (!blank && !reported_outside_) {
-                reported_outside_ = true;
-                Report(line_number_, ProblemKind::TextOutsideNode,
-                       "text outside a node is skipped");
+            handleCommand(line.substr(1));
+        } else if (!inNode_) {
+            if (!blank && !reportedOutside_) {
+                reportedOutside_ = true;
+                report(lineNumber_, ProblemKind::TextOutsideNode, "text outside a node is skipped");
             }
         } else if (!skipping_) {
             if (blank) {
-                EndParagraph();
+                endParagraph();
             } else {
-                HandleText(line);
+                handleText(line);
             }
         }
     }
 
-    void HandleCommand(std::string_view command) {
-        reported_outside_ = false;
-        std::size_t keyword_end = 0;
-        while (keyword_end < command.size() && !IsSpace(command[keyword_end])) {
-            ++keyword_end;
+    void handleCommand(std::string_view command) {
+        reportedOutside_ = false;
+        std::size_t keywordEnd = 0;
+        while (keywordEnd < command.size() && !IsSpace(command[keywordEnd])) {
+            ++keywordEnd;
         }
-        const std::string keyword = Lower(command.substr(0, keyword_end));
-        std::string_view arguments = command.substr(keyword_end);
+        const std::string keyword = Lower(command.substr(0, keywordEnd));
+        std::string_view arguments = command.substr(keywordEnd);
 
         if (keyword == "database") {
             if (document_.database_.empty()) {
                 document_.database_ = TakeArgument(arguments);
             }
         } else if (keyword == "node") {
-            BeginNode(arguments);
+            beginNode(arguments);
         } else if (keyword == "endnode") {
-            if (in_node_) {
-                EndNode();
+            if (inNode_) {
+                endNode();
             } else {
-                Report(line_number_, ProblemKind::StrayEndNode, "@endnode outside a node");
+                report(lineNumber_, ProblemKind::StrayEndNode, "@endnode outside a node");
             }
         } else if (keyword == "title") {
-            if (in_node_) {
+            if (inNode_) {
                 node_.title = TitleArgument(arguments);
             }
         } else if (keyword == "toc") {
             const std::string_view toc = TakeArgument(arguments);
-            if (in_node_) {
+            if (inNode_) {
                 node_.toc = toc;
             } else if (!toc.empty()) {
                 document_.toc_ = toc;
             }
         } else if (keyword == "wordwrap" || keyword == "smartwrap") {
-            (in_node_ ? node_.wrap : default_wrap_) =
+            (inNode_ ? node_.wrap : defaultWrap_) =
                 keyword == "wordwrap" ? Wrap::Words : Wrap::Smart;
         } else if (!IsIgnoredCommand(keyword)) {
-            Report(line_number_, ProblemKind::UnknownCommand,
+            report(lineNumber_, ProblemKind::UnknownCommand,
                    "the command \"@" + keyword + "\" is not known");
         }
     }
 
-    void BeginNode(std::string_view arguments) {
-        if (in_node_) {
-            Report(node_start_line_, ProblemKind::UnterminatedNode,
+    void beginNode(std::string_view arguments) {
+        if (inNode_) {
+            report(nodeStartLine_, ProblemKind::UnterminatedNode,
                    "the node \"" + node_.name + "\" has no @endnode");
-            EndNode();
+            endNode();
         }
-        in_node_ = true;
-        node_start_line_ = line_number_;
+        inNode_ = true;
+        nodeStartLine_ = lineNumber_;
         node_ = Node{};
-        node_.wrap = default_wrap_;
+        node_.wrap = defaultWrap_;
         node_.name = TakeArgument(arguments);
         node_.title = TitleArgument(arguments);
         if (node_.title.empty()) {
@@ -261,37 +260,37 @@ class GuideParser {
         skipping_ = false;
         if (node_.name.empty()) {
             skipping_ = true;
-            Report(line_number_, ProblemKind::NodeWithoutName, "a node without a name is skipped");
+            report(lineNumber_, ProblemKind::NodeWithoutName, "a node without a name is skipped");
         } else if (document_.index_.contains(Lower(node_.name))) {
             skipping_ = true;
-            Report(line_number_, ProblemKind::DuplicateNode,
+            report(lineNumber_, ProblemKind::DuplicateNode,
                    "the node \"" + node_.name + "\" appears again; the first one is kept");
         }
     }
 
-    void EndNode() {
-        EndParagraph();
+    void endNode() {
+        endParagraph();
         if (!skipping_) {
             document_.index_.emplace(Lower(node_.name), document_.nodes_.size());
             document_.nodes_.push_back(std::move(node_));
-            links_.insert(links_.end(), std::make_move_iterator(node_links_.begin()),
-                          std::make_move_iterator(node_links_.end()));
+            links_.insert(links_.end(), std::make_move_iterator(nodeLinks_.begin()),
+                          std::make_move_iterator(nodeLinks_.end()));
         }
         node_ = Node{};
-        node_links_.clear();
-        in_node_ = false;
+        nodeLinks_.clear();
+        inNode_ = false;
         skipping_ = false;
         style_ = Style{};
     }
 
-    void EndParagraph() {
+    void endParagraph() {
         if (!paragraph_.empty()) {
             node_.paragraphs.push_back(std::move(paragraph_));
             paragraph_.clear();
         }
     }
 
-    void HandleText(std::string_view line) {
+    void handleText(std::string_view line) {
         std::string text;
         std::size_t i = 0;
         while (i < line.size()) {
@@ -303,31 +302,31 @@ class GuideParser {
             } else if (c == '@' && next == '{') {
                 const std::size_t end = FindInlineEnd(line, i + 2);
                 if (end == std::string_view::npos) {
-                    Report(line_number_, ProblemKind::UnterminatedInline,
+                    report(lineNumber_, ProblemKind::UnterminatedInline,
                            "an @{ is not closed; the rest of the line is skipped");
                     break;
                 }
-                AddText(std::exchange(text, {}));
-                HandleInline(line.substr(i + 2, end - i - 2));
+                addText(std::exchange(text, {}));
+                handleInline(line.substr(i + 2, end - i - 2));
                 i = end + 1;
             } else {
                 text += c;
                 ++i;
             }
         }
-        AddText(std::move(text));
+        addText(std::move(text));
         paragraph_.push_back(std::move(line_));
         line_.clear();
     }
 
-    void AddText(std::string text) {
+    void addText(std::string text) {
         if (!text.empty()) {
             line_.push_back(Text{std::move(text), style_});
         }
     }
 
     // `content` is what stands between @{ and }.
-    void HandleInline(std::string_view content) {
+    void handleInline(std::string_view content) {
         content = Trim(content);
         if (!content.empty() && content.front() == '"') {
             std::string_view rest = content;
@@ -336,16 +335,16 @@ class GuideParser {
             const std::string_view target = TakeArgument(rest);
             if ((action == "link" || action == "alink") && !target.empty()) {
                 const std::string_view line = TakeArgument(rest);
-                std::size_t line_number = 0;
-                std::from_chars(line.data(), line.data() + line.size(), line_number);
+                std::size_t lineNumber = 0;
+                std::from_chars(line.data(), line.data() + line.size(), lineNumber);
                 line_.push_back(Link{label.empty() ? std::string(target) : label,
-                                     std::string(target), line_number});
-                node_links_.push_back({std::string(target), line_number_});
+                                     std::string(target), lineNumber});
+                nodeLinks_.push_back({std::string(target), lineNumber_});
             } else {
                 // Anything else a label can do (run a command, close the window, ...) is not
                 // done here: the label is shown as plain text.
-                AddText(label);
-                Report(line_number_, ProblemKind::UnknownInline,
+                addText(label);
+                report(lineNumber_, ProblemKind::UnknownInline,
                        action == "link" || action == "alink"
                            ? "a link without a target"
                            : "the action \"" + action + "\" is not supported");
@@ -362,47 +361,47 @@ class GuideParser {
         } else if (attribute == "plain") {
             style_ = Style{};
         } else {
-            Report(line_number_, ProblemKind::UnknownInline,
+            report(lineNumber_, ProblemKind::UnknownInline,
                    "the command \"@{" + attribute + "}\" is not known");
         }
     }
 
-    void ResolveLinks() {
+    void resolveLinks() {
         for (const PendingLink& link : links_) {
             if (document_.FindNode(link.target) == nullptr) {
-                Report(link.line, ProblemKind::UnresolvedLink,
+                report(link.line, ProblemKind::UnresolvedLink,
                        "a link leads to \"" + link.target + "\", which is not a node of this file");
             }
         }
     }
 
-    void Report(std::size_t line, ProblemKind kind, std::string message) {
+    void report(std::size_t line, ProblemKind kind, std::string message) {
         if (document_.problems_.size() < kMaxProblems) {
             document_.problems_.push_back(Problem{line, kind, std::move(message)});
         }
     }
 
     GuideDocument& document_;
-    std::size_t line_number_ = 0;
-    bool seen_content_ = false;
-    bool reported_binary_ = false;
-    bool reported_outside_ = false;
-    Wrap default_wrap_ = Wrap::Off;
+    std::size_t lineNumber_ = 0;
+    bool seenContent_ = false;
+    bool reportedBinary_ = false;
+    bool reportedOutside_ = false;
+    Wrap defaultWrap_ = Wrap::Off;
 
-    bool in_node_ = false;
+    bool inNode_ = false;
     bool skipping_ = false;  // the node is dropped, its text is not read
-    std::size_t node_start_line_ = 0;
+    std::size_t nodeStartLine_ = 0;
     Node node_;
     Paragraph paragraph_;
     Line line_;
     Style style_;
-    std::vector<PendingLink> node_links_;
+    std::vector<PendingLink> nodeLinks_;
     std::vector<PendingLink> links_;
 };
 
 GuideDocument GuideDocument::Parse(std::string_view text) {
     GuideDocument document;
-    GuideParser(document).Run(text);
+    GuideParser(document).run(text);
     return document;
 }
 

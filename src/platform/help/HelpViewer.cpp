@@ -54,20 +54,20 @@ QString RenderSpan(const help::Span& span) {
 
 QString RenderNode(const help::Node& node) {
     // Unwrapped guides are laid out by hand for a fixed-width font.
-    QString paragraph_style = QStringLiteral("white-space: pre; font-family: monospace");
-    QString line_break = QStringLiteral("<br>");
+    QString paragraphStyle = QStringLiteral("white-space: pre; font-family: monospace");
+    QString lineBreak = QStringLiteral("<br>");
     if (node.wrap == help::Wrap::Words) {
-        paragraph_style = QStringLiteral("white-space: pre-wrap");
+        paragraphStyle = QStringLiteral("white-space: pre-wrap");
     } else if (node.wrap == help::Wrap::Smart) {
-        paragraph_style = QStringLiteral("white-space: normal");
-        line_break = QStringLiteral(" ");
+        paragraphStyle = QStringLiteral("white-space: normal");
+        lineBreak = QStringLiteral(" ");
     }
     QString html;
     for (const help::Paragraph& paragraph : node.paragraphs) {
-        html += QStringLiteral("<p style=\"%1\">").arg(paragraph_style);
+        html += QStringLiteral("<p style=\"%1\">").arg(paragraphStyle);
         for (std::size_t i = 0; i < paragraph.size(); ++i) {
             if (i > 0) {
-                html += line_break;
+                html += lineBreak;
             }
             for (const help::Span& span : paragraph[i]) {
                 html += RenderSpan(span);
@@ -111,10 +111,10 @@ class HelpViewer final : public QWidget {
         layout->addWidget(text_);
         resize(640, 520);
 
-        connect(text_, &QTextBrowser::anchorClicked, this, &HelpViewer::FollowLink);
-        connect(back_, &QPushButton::clicked, this, &HelpViewer::GoBack);
+        connect(text_, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
+        connect(back_, &QPushButton::clicked, this, &HelpViewer::goBack);
         connect(contents_, &QPushButton::clicked, this,
-                [this] { GoTo(QString::fromStdString(ContentsNode())); });
+                [this] { goTo(QString::fromStdString(contentsNode())); });
         for (const QKeySequence& keys :
              {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
             connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
@@ -137,7 +137,7 @@ class HelpViewer final : public QWidget {
     }
 
     // Reads the file again, so an edited or newly installed file is picked up.
-    void Open(const std::filesystem::path& file, const QString& node) {
+    void open(const std::filesystem::path& file, const QString& node) {
         if (file != file_) {
             history_.clear();
             current_.clear();
@@ -146,14 +146,14 @@ class HelpViewer final : public QWidget {
         std::error_code error;
         document_ = help::ReadGuideFile(file, error);
         if (error) {
-            ShowFileNote(Text(options_.catalog, layer_texts::kHelpCannotOpen)
+            showFileNote(Text(options_.catalog, layer_texts::kHelpCannotOpen)
                              .arg(QString::fromStdString(file.string()),
                                   QString::fromStdString(error.message())));
         } else if (document_.nodes().empty()) {
-            ShowFileNote(Text(options_.catalog, layer_texts::kHelpDamaged)
+            showFileNote(Text(options_.catalog, layer_texts::kHelpDamaged)
                              .arg(QString::fromStdString(file.string())));
         } else {
-            GoTo(node.isEmpty() ? QString::fromStdString(document_.toc()) : node);
+            goTo(node.isEmpty() ? QString::fromStdString(document_.toc()) : node);
         }
     }
 
@@ -167,59 +167,59 @@ class HelpViewer final : public QWidget {
     }
 
   private:
-    void GoTo(const QString& node) {
+    void goTo(const QString& node) {
         if (!current_.isEmpty() && current_ != node) {
             history_.push_back(current_);
         }
-        Show(node);
+        showNode(node);
     }
 
-    void GoBack() {
+    void goBack() {
         if (history_.empty()) {
             return;
         }
         const QString previous = history_.back();
         history_.pop_back();
-        Show(previous);
+        showNode(previous);
     }
 
-    void FollowLink(const QUrl& url) {
+    void followLink(const QUrl& url) {
         const QString href = url.toString(QUrl::FullyEncoded);
         if (href.startsWith(kNodeLinkPrefix)) {
-            GoTo(QUrl::fromPercentEncoding(href.mid(kNodeLinkPrefix.size()).toUtf8()));
+            goTo(QUrl::fromPercentEncoding(href.mid(kNodeLinkPrefix.size()).toUtf8()));
         }
     }
 
-    void Show(const QString& name) {
+    void showNode(const QString& name) {
         current_ = name;
         if (const help::Node* node = document_.FindNode(name.toStdString())) {
             setWindowTitle(
                 Text(options_.catalog, layer_texts::kHelpPageTitle).arg(FromUtf8(node->title)));
             text_->setHtml(RenderNode(*node));
         } else {
-            ShowNote(Text(options_.catalog, layer_texts::kHelpNoPage).arg(name));
+            showNote(Text(options_.catalog, layer_texts::kHelpNoPage).arg(name));
         }
-        UpdateButtons();
+        updateButtons();
     }
 
-    void ShowFileNote(const QString& note) {
+    void showFileNote(const QString& note) {
         history_.clear();
         current_.clear();
-        ShowNote(note);
-        UpdateButtons();
+        showNote(note);
+        updateButtons();
     }
 
-    void ShowNote(const QString& note) {
+    void showNote(const QString& note) {
         setWindowTitle(Text(options_.catalog, layer_texts::kHelpTitle));
         text_->setPlainText(note);
     }
 
-    void UpdateButtons() {
+    void updateButtons() {
         back_->setEnabled(!history_.empty());
         contents_->setEnabled(!document_.nodes().empty());
     }
 
-    std::string ContentsNode() const {
+    std::string contentsNode() const {
         const help::Node* node = document_.FindNode(current_.toStdString());
         return node != nullptr && !node->toc.empty() ? node->toc : document_.toc();
     }
@@ -255,7 +255,7 @@ void OpenHelp(const std::filesystem::path& guideFile, const std::string& node, Q
         viewer = new HelpViewer(options);
         viewer->place(over);
     }
-    viewer->Open(guideFile, QString::fromStdString(node));
+    viewer->open(guideFile, QString::fromStdString(node));
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
