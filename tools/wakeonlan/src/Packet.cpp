@@ -11,8 +11,9 @@ std::size_t BuildMagicPacket(const MacAddress& mac, const Password* password, st
     std::uint8_t pair[12];
     std::memcpy(pair, mac.bytes.data(), 6);
     std::memcpy(pair + 6, mac.bytes.data(), 6);
-    for (std::size_t i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < 8; ++i) {
         std::memcpy(out + 6 + 12 * i, pair, sizeof pair);
+    }
     std::size_t size = kMagicSize;
     if (password && password->size) {
         std::memcpy(out + size, password->bytes.data(), password->size);

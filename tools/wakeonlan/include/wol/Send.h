@@ -42,7 +42,6 @@ class Sender {
     // UDP GSO (UDP_SEGMENT) is used unless this is called; it is also given
     // up for good the first time the kernel refuses it.
     void DisableGso() { gsoAllowed_ = false; }
-    bool GsoAllowed() const { return gsoAllowed_; }
 
     // Sends one copy of the packet of each MAC to `destination`. `onSent`,
     // when given, is called for each packet the kernel took.
