@@ -238,16 +238,6 @@
         <extracomment>Name of the Ctrl key, shown with the keyboard shortcuts of the menu items, as in Ctrl+Q.</extracomment>
         <translation type="unfinished"></translation>
     </message>
-    <message id="dorvale-47">
-        <source>Shift</source>
-        <extracomment>Name of the Shift key, shown with keyboard shortcuts.</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="dorvale-48">
-        <source>Alt</source>
-        <extracomment>Name of the Alt key, shown with keyboard shortcuts.</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="dorvale-70">
         <source>Show</source>
         <extracomment>Item of the tray icon's menu, while the windows are hidden: shows Dorvale's windows again.</extracomment>

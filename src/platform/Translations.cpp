@@ -13,8 +13,8 @@ namespace platform {
 
 namespace {
 
-// Answers Qt's requests for the names of the modifier keys, which it shows
-// with every menu shortcut ("Ctrl+Q"), from the program's catalog.
+// Answers Qt's request for the name of the Ctrl key, which it shows with
+// every menu shortcut ("Ctrl+Q"), from the program's catalog.
 class KeyNameTranslator : public QTranslator {
   public:
     explicit KeyNameTranslator(const Catalog* catalog) : catalog_(catalog) {}
@@ -23,12 +23,10 @@ class KeyNameTranslator : public QTranslator {
         if (context == nullptr || source == nullptr || std::strcmp(context, "QShortcut") != 0) {
             return {};
         }
-        for (const CatalogText& key :
-             {layer_texts::kKeyCtrl, layer_texts::kKeyShift, layer_texts::kKeyAlt}) {
-            if (std::strcmp(source, key.defaultText) == 0) {
-                if (const char* text = catalog_->text(key.id)) {
-                    return QString::fromUtf8(text);
-                }
+        const CatalogText& ctrl = layer_texts::kKeyCtrl;
+        if (std::strcmp(source, ctrl.defaultText) == 0) {
+            if (const char* text = catalog_->text(ctrl.id)) {
+                return QString::fromUtf8(text);
             }
         }
         return {};

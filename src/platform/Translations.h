@@ -10,8 +10,8 @@ class Catalog;
 
 // Qt's own texts (message box buttons, the font and style dialogs, key
 // names) in the language of the program's catalog, from Qt's translations;
-// the key names of the menu shortcuts from the catalog itself where it has
-// them. Installed while it lives; nothing without a catalog.
+// the Ctrl key's name in the menu shortcuts from the catalog itself where it
+// has it. Installed while it lives; nothing without a catalog.
 class ToolkitTranslations {
   public:
     explicit ToolkitTranslations(const Catalog* catalog);

@@ -1,17 +1,32 @@
 // Texts from a catalog: shared ids change every place together, missing ids
 // keep their defaults, fixed texts never change, and a damaged catalog is no
 // catalog at all.
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <system_error>
 
+#include "EveryWindow.h"
 #include "ProgramFixture.h"
+#include "platform/Catalog.h"
+#include "platform/help/HelpViewer.h"
+#include "shell/Program.h"
+#include "shell/texts/CatText.h"
 #include "shell/texts/Version.h"
 
 namespace {
@@ -47,6 +62,9 @@ class CatalogTest : public QObject {
     void damagedCatalogsGiveTheDefaults();
     void englishFirstStopsTheSearch();
     void everyTextOfTheTemplateReachesItsPlaces();
+    void noTextOfThePortStaysEnglish();
+    void regionalLanguagesFallBackToTheirBase_data();
+    void regionalLanguagesFallBackToTheirBase();
 
   private:
     static std::unique_ptr<RunningProgram> StartWith(const std::string& catalog,
@@ -136,20 +154,43 @@ void CatalogTest::englishFirstStopsTheSearch() {
 
 namespace {
 
-// The template with every text translated as "Z<id>", compiled as a
+// The ids of the template, in its order.
+std::vector<int> TemplateIds() {
+    std::ifstream in(TEMPLATE_TS);
+    const std::string ts(std::istreambuf_iterator<char>(in), {});
+    const std::regex message("<message id=\"dorvale-([0-9]+)\">");
+    std::vector<int> ids;
+    for (auto it = std::sregex_iterator(ts.begin(), ts.end(), message);
+         it != std::sregex_iterator(); ++it) {
+        ids.push_back(std::stoi((*it)[1]));
+    }
+    return ids;
+}
+
+// The template with every text translated as "Z<id>", followed by the
+// text's own %1, %2 ... so that the program can fill them in, compiled as a
 // translator would.
 std::string CatalogFromChangedTemplate(const std::filesystem::path& work) {
     std::ifstream in(TEMPLATE_TS);
     std::string ts(std::istreambuf_iterator<char>(in), {});
-    for (int id = 0; id < 28; ++id) {
+    const std::string unfinished = "<translation type=\"unfinished\"></translation>";
+    const std::regex placeholder("%[1-9]");
+    for (const int id : TemplateIds()) {
         const std::string message = "<message id=\"dorvale-" + std::to_string(id) + "\">";
         const std::size_t at = ts.find(message);
-        const std::size_t open = ts.find("<translation type=\"unfinished\"></translation>", at);
+        const std::size_t open = ts.find(unfinished, at);
         if (at == std::string::npos || open == std::string::npos) {
             return {};
         }
-        ts.replace(open, std::string("<translation type=\"unfinished\"></translation>").size(),
-                   "<translation>Z" + std::to_string(id) + "</translation>");
+        const std::size_t sourceStart = ts.find("<source>", at);
+        const std::string source =
+            ts.substr(sourceStart, ts.find("</source>", sourceStart) - sourceStart);
+        std::string translation = "Z" + std::to_string(id);
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), placeholder);
+             it != std::sregex_iterator(); ++it) {
+            translation += " " + it->str();
+        }
+        ts.replace(open, unfinished.size(), "<translation>" + translation + "</translation>");
     }
     const auto source = work / "zz.ts";
     const auto catalog = work / "zz.catalog";
@@ -218,6 +259,184 @@ void CatalogTest::everyTextOfTheTemplateReachesItsPlaces() {
     // The fixed texts stay as they are.
     QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("&MUI"));
     QCOMPARE(RunningProgram::find<QWidget>("MainWindow")->windowTitle(), QStringLiteral("Dorvale"));
+}
+
+namespace {
+
+QString Plain(const QString& text) {
+    if (!Qt::mightBeRichText(text)) {
+        return text;
+    }
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// Every text that a window shows of its own: its title, its labels,
+// buttons, short helps, menus with their shortcuts, and list titles; not
+// what the user typed or the devices' own texts. The buttons of Qt's own
+// button boxes go to `qtTexts`.
+void Collect(QWidget* window, QStringList& texts, QStringList& qtTexts) {
+    texts << window->windowTitle();
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        if (widget->window() != window) {
+            continue;
+        }
+        texts << widget->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            texts << Plain(label->text());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            (qobject_cast<QDialogButtonBox*>(button->parentWidget()) ? qtTexts : texts)
+                << button->text();
+        } else if (auto* view = qobject_cast<QTableView*>(widget)) {
+            for (int column = 0; column < 2; ++column) {
+                texts << view->model()->headerData(column, Qt::Horizontal).toString();
+            }
+        } else if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
+            for (QAction* menu : bar->actions()) {
+                texts << menu->text();
+                for (QAction* item : menu->menu()->actions()) {
+                    texts << item->text() << item->shortcut().toString(QKeySequence::NativeText);
+                }
+            }
+        } else if (auto* browser = qobject_cast<QTextBrowser*>(widget)) {
+            // The help file is the user's to translate; the viewer's notes are ours.
+            if (!window->windowTitle().startsWith(QStringLiteral("Z45 "))) {
+                texts << browser->toPlainText();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// The template with every text changed, in a language that Qt translates:
+// every id shows somewhere, nothing of the port is left in English, and
+// Qt's own buttons speak that language too.
+void CatalogTest::noTextOfThePortStaysEnglish() {
+    TemporaryProgramFolder work;
+    const std::string catalog = CatalogFromChangedTemplate(work.path());
+    QVERIFY(!catalog.empty());
+    RunningProgram running(
+        {.listFile = SampleDeviceList(), .languages = {"de-DE"}, .catalogs = {{"de", catalog}}});
+    QCOMPARE(running.started(), ErrNone);
+
+    QStringList texts;
+    QStringList qtTexts;
+    for (const ShownWindowInfo& info : EveryWindow()) {
+        QWidget* window = ShowWindow(running, info.window);
+        QVERIFY2(window != nullptr, info.objectName);
+        Collect(window, texts, qtTexts);
+        HideWindow(running, info.window);
+    }
+    // The help viewer's notes, for a page and for files it cannot show.
+    const platform::HelpOptions help{.catalog = running.program().catalog.get()};
+    const auto missing = running.folder().path() / "missing.guide";
+    const auto empty = running.folder().path() / "empty.guide";
+    std::ofstream{empty};
+    for (const auto& [file, node] :
+         {std::pair{running.folder().path() / "Dorvale.guide", "Nowhere"},
+          std::pair{missing, "Main"}, std::pair{empty, "Main"}}) {
+        platform::OpenHelp(file, node, nullptr, help);
+        // The one that is open, not one that is closing.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("HelpViewer") && window->isVisible()) {
+                Collect(window, texts, qtTexts);
+            }
+        }
+    }
+    platform::CloseHelpWindows();
+
+    // Every id of the template, wherever it shows.
+    std::set<int> shown;
+    const QRegularExpression token(QStringLiteral("Z([0-9]+)"));
+    for (const QString& text : texts) {
+        for (const auto& match : token.globalMatch(text)) {
+            shown.insert(match.captured(1).toInt());
+        }
+    }
+    for (const int id : TemplateIds()) {
+        QVERIFY2(shown.count(id) == 1,
+                 qPrintable(QStringLiteral("dorvale-%1 is shown nowhere").arg(id)));
+    }
+
+    // What is left of each text without its "Z" texts, the fixed texts and
+    // the values filled into them has no words.
+    QStringList leftOver{
+        QString::fromUtf8(fixed_texts::kScreenTitle),
+        QString::fromUtf8(fixed_texts::kCopyright),
+        QString::fromUtf8(fixed_texts::kCredits),
+        QString::fromUtf8(fixed_texts::kDescription),
+        QString::fromUtf8(fixed_texts::kAuthor),
+        QString::fromUtf8(fixed_texts::kToolkitMenu),
+        QString::fromUtf8(fixed_texts::kProgramName),
+        QString::fromStdString(missing.string()),
+        QString::fromStdString(empty.string()),
+        QApplication::font().family(),
+        QGuiApplication::platformName(),
+        QString::fromStdString(std::error_code(ENOENT, std::generic_category()).message()),
+        QStringLiteral("Nowhere")};
+    leftOver += QStyleFactory::keys();
+    for (const QString& text : texts) {
+        QString rest = text;
+        rest.remove(token);
+        // The key of a shortcut, as in "Ctrl+H", is a key and no word.
+        rest.remove(QRegularExpression(QStringLiteral("\\+.$")));
+        // Compared without their spaces, which may be of any kind.
+        const QRegularExpression space(QStringLiteral("\\s"));
+        rest.remove(space);
+        for (QString known : leftOver) {
+            rest.remove(known.remove(space));
+        }
+        rest.remove(QRegularExpression(QStringLiteral("[^\\p{L}]")));
+        QVERIFY2(rest.isEmpty(), qPrintable(QStringLiteral("English left in \"%1\"").arg(text)));
+    }
+    // Qt's own texts come in the same language.
+    QVERIFY(!qtTexts.isEmpty());
+    for (const QString& text : qtTexts) {
+        QCOMPARE(QString(text).remove(u'&'), QStringLiteral("Schlie\u00dfen"));
+    }
+}
+
+void CatalogTest::regionalLanguagesFallBackToTheirBase_data() {
+    QTest::addColumn<QStringList>("preferred");
+    QTest::addColumn<QStringList>("catalogs");
+    QTest::addColumn<QString>("found");  // empty: the built-in English
+    const QStringList de{"de"};
+    QTest::newRow("de-AT finds de") << QStringList{"de-AT"} << de << "de";
+    QTest::newRow("de_CH finds de") << QStringList{"de_CH"} << de << "de";
+    QTest::newRow("de_DE.UTF-8 finds de") << QStringList{"de_DE.UTF-8"} << de << "de";
+    QTest::newRow("de_DE@euro finds de") << QStringList{"de_DE@euro"} << de << "de";
+    QTest::newRow("pt-BR takes pt_BR before pt")
+        << QStringList{"pt-BR"} << QStringList{"pt", "pt_BR"} << "pt_BR";
+    QTest::newRow("pt-PT takes pt") << QStringList{"pt-PT"} << QStringList{"pt", "pt_BR"} << "pt";
+    QTest::newRow("a language without a catalog is passed over")
+        << QStringList{"fr-FR", "de-AT"} << de << "de";
+    QTest::newRow("English first stops the search")
+        << QStringList{"en-AU", "de-AT"} << de << QString();
+    QTest::newRow("no catalog at all") << QStringList{"de-AT"} << QStringList{"fr"} << QString();
+}
+
+void CatalogTest::regionalLanguagesFallBackToTheirBase() {
+    QFETCH(QStringList, preferred);
+    QFETCH(QStringList, catalogs);
+    QFETCH(QString, found);
+    std::vector<std::string> languages;
+    for (const QString& language : preferred) {
+        languages.push_back(language.toStdString());
+    }
+    std::map<std::string, std::string> files;
+    for (const QString& language : catalogs) {
+        files[language.toStdString()] = TestCatalogBytes();
+    }
+    RunningProgram running({.noListFile = true, .languages = languages, .catalogs = files});
+    QCOMPARE(running.started(), ErrNone);
+    const platform::Catalog* catalog = running.program().catalog.get();
+    QCOMPARE(catalog != nullptr ? QString::fromStdString(catalog->language()) : QString(), found);
+    QCOMPARE(Text("WakeButton"),
+             found.isEmpty() ? QStringLiteral("Wake up") : QStringLiteral("Aufwecken"));
 }
 
 QTEST_APPLESS_MAIN(CatalogTest)

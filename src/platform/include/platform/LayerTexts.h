@@ -7,8 +7,8 @@ namespace platform {
 class Catalog;
 
 // The texts of the layer's own windows: the About window's own lines, the
-// toolkit's About and settings windows, the help viewer, and the key names
-// shown with the menu shortcuts. They follow the program's texts in the
+// toolkit's About and settings windows, the help viewer, and the name of the
+// Ctrl key shown with the menu shortcuts. They follow the program's texts in the
 // catalog, from id 28 on.
 namespace layer_texts {
 inline constexpr CatalogText kAboutTitle{28, "About %1"};
@@ -35,8 +35,6 @@ inline constexpr CatalogText kHelpNoPage{43, "The help file has no page named \"
 inline constexpr CatalogText kHelpTitle{44, "Help"};
 inline constexpr CatalogText kHelpPageTitle{45, "Help: %1"};
 inline constexpr CatalogText kKeyCtrl{46, "Ctrl"};
-inline constexpr CatalogText kKeyShift{47, "Shift"};
-inline constexpr CatalogText kKeyAlt{48, "Alt"};
 
 inline constexpr CatalogText kAll[] = {kAboutTitle,
                                        kAboutAuthor,
@@ -56,9 +54,7 @@ inline constexpr CatalogText kAll[] = {kAboutTitle,
                                        kHelpNoPage,
                                        kHelpTitle,
                                        kHelpPageTitle,
-                                       kKeyCtrl,
-                                       kKeyShift,
-                                       kKeyAlt};
+                                       kKeyCtrl};
 }  // namespace layer_texts
 
 // The catalog's text, or the default when there is no catalog or it lacks
