@@ -17,13 +17,18 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "EveryWindow.h"
+#include "FaultyFileCalls.h"
 #include "ProgramFixture.h"
+#include "platform/Application.h"
 #include "platform/Catalog.h"
+#include "platform/TrayIcon.h"
 #include "platform/help/HelpViewer.h"
 #include "shell/Program.h"
 #include "shell/texts/CatText.h"
@@ -312,6 +317,66 @@ void Collect(QWidget* window, QStringList& texts, QStringList& qtTexts) {
 
 }  // namespace
 
+// A run in which the list file leads to questions at start or at quit.
+struct QuestionScene {
+    const char* name;
+    bool unreadable = false;     // the list file cannot be opened at start
+    bool changedOnDisk = false;  // another program rewrites it while Dorvale runs
+    int failCreate = 0;          // creating a new list file fails with this error
+    int createsBefore = 0;       // after this many that work; -1: a second write fails instead
+    std::vector<std::size_t> answers;
+};
+
+std::vector<QuestionScene> QuestionScenes() {
+    return {
+        {.name = "unreadable", .unreadable = true, .answers = {0, 0}},
+        {.name = "changed, replace", .changedOnDisk = true, .answers = {0}},
+        {.name = "changed, keep the other", .changedOnDisk = true, .answers = {1}},
+        {.name = "cannot save", .failCreate = ENOSPC, .answers = {}},
+        {.name = "changed, keep the other, cannot save beside",
+         .changedOnDisk = true,
+         .failCreate = ENOSPC,
+         .createsBefore = -1,
+         .answers = {1}},
+    };
+}
+
+// Every question, notice and answer that the scene shows.
+std::vector<std::string> AskedIn(const QuestionScene& scene, const std::string& catalog) {
+    faults::FaultyFileCalls files(platform::DefaultFileCalls());
+    if (scene.unreadable) {
+        files.failCall(faults::Call::Open, EACCES);
+    }
+    RunningProgram running({.listFile = "A| 00:00:00:00:00:0a\n",
+                            .languages = {"de"},
+                            .catalogs = {{"de", catalog}},
+                            .files = &files});
+    running.requester().answers.assign(scene.answers.begin(), scene.answers.end());
+    if (scene.changedOnDisk) {
+        running.folder().writeListFile("B| 00:00:00:00:00:0b\n");
+    }
+    if (scene.failCreate != 0) {
+        if (scene.createsBefore < 0) {
+            // The list written once, to the place of the list file; no more.
+            files.failWritesAfter(std::string("A| 00:00:00:00:00:0a\n").size(), scene.failCreate);
+        } else {
+            files.failCall(faults::Call::Create, scene.failCreate, scene.createsBefore);
+        }
+    }
+    // What the program can only write to standard error, once the windows are gone.
+    std::ostringstream errors;
+    std::streambuf* const standardError = std::cerr.rdbuf(errors.rdbuf());
+    running.quit();
+    std::cerr.rdbuf(standardError);
+    std::vector<std::string> asked = running.requester().questions;
+    asked.push_back(errors.str());
+    asked.insert(asked.end(), running.requester().notices.begin(),
+                 running.requester().notices.end());
+    asked.insert(asked.end(), running.requester().offered.begin(),
+                 running.requester().offered.end());
+    return asked;
+}
+
 // The template with every text changed, in a language that Qt translates:
 // every id shows somewhere, nothing of the port is left in English, and
 // Qt's own buttons speak that language too.
@@ -319,48 +384,82 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
     TemporaryProgramFolder work;
     const std::string catalog = CatalogFromChangedTemplate(work.path());
     QVERIFY(!catalog.empty());
-    RunningProgram running(
-        {.listFile = SampleDeviceList(), .languages = {"de-DE"}, .catalogs = {{"de", catalog}}});
-    QCOMPARE(running.started(), ErrNone);
-
     QStringList texts;
     QStringList qtTexts;
-    for (const ShownWindowInfo& info : EveryWindow()) {
-        QWidget* window = ShowWindow(running, info.window);
-        QVERIFY2(window != nullptr, info.objectName);
-        Collect(window, texts, qtTexts);
-        HideWindow(running, info.window);
-    }
-    // The help viewer's notes, for a page and for files it cannot show.
-    const platform::HelpOptions help{.catalog = running.program().catalog.get()};
-    const auto missing = running.folder().path() / "missing.guide";
-    const auto empty = running.folder().path() / "empty.guide";
-    std::ofstream{empty};
-    for (const auto& [file, node] :
-         {std::pair{running.folder().path() / "Dorvale.guide", "Nowhere"},
-          std::pair{missing, "Main"}, std::pair{empty, "Main"}}) {
-        platform::OpenHelp(file, node, nullptr, help);
-        // The one that is open, not one that is closing.
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == QLatin1String("HelpViewer") && window->isVisible()) {
-                Collect(window, texts, qtTexts);
+    // What the program fills into its texts, besides the fixed texts.
+    QStringList filledIn;
+    {
+        RunningProgram running({.listFile = SampleDeviceList(),
+                                .languages = {"de-DE"},
+                                .catalogs = {{"de", catalog}}});
+        QCOMPARE(running.started(), ErrNone);
+        for (const ShownWindowInfo& info : EveryWindow()) {
+            QWidget* window = ShowWindow(running, info.window);
+            QVERIFY2(window != nullptr, info.objectName);
+            Collect(window, texts, qtTexts);
+            HideWindow(running, info.window);
+        }
+        // The help viewer's notes, for a page and for files it cannot show.
+        const platform::HelpOptions help{.catalog = running.program().catalog.get()};
+        const auto missing = running.folder().path() / "missing.guide";
+        const auto empty = running.folder().path() / "empty.guide";
+        std::ofstream{empty};
+        for (const auto& [file, node] :
+             {std::pair{running.folder().path() / "Dorvale.guide", "Nowhere"},
+              std::pair{missing, "Main"}, std::pair{empty, "Main"}}) {
+            platform::OpenHelp(file, node, nullptr, help);
+            // The one that is open, not one that is closing.
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String("HelpViewer") && window->isVisible()) {
+                    Collect(window, texts, qtTexts);
+                }
             }
         }
+        platform::CloseHelpWindows();
+        // The tray icon's menu, while the windows are shown and while they are hidden.
+        for (const bool windowsShown : {true, false}) {
+            const auto tray = platform::TrayIcon::Create(
+                *running.program().objects.App, nullptr, "Dorvale", running.program().catalog.get(),
+                {.windowsShown = [windowsShown] { return windowsShown; }});
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* menu = qobject_cast<QMenu*>(window);
+                    menu != nullptr && menu->objectName() == QLatin1String("TrayMenu")) {
+                    for (QAction* item : menu->actions()) {
+                        texts << item->text();
+                    }
+                }
+            }
+        }
+        filledIn << QString::fromStdString(missing.string())
+                 << QString::fromStdString(empty.string()) << QApplication::font().family()
+                 << QFontInfo(QApplication::font()).family() << QGuiApplication::platformName()
+                 << QStyleFactory::keys();
     }
-    platform::CloseHelpWindows();
+    // The questions and notices about the list file, each where it comes up, each in a run of
+    // its own. They carry the reasons of the file calls, which are not looked up; so only
+    // their ids are looked for.
+    QStringList asked;
+    for (const QuestionScene& scene : QuestionScenes()) {
+        for (const std::string& text : AskedIn(scene, catalog)) {
+            asked << QString::fromStdString(text);
+        }
+    }
 
     // Every id of the template, wherever it shows.
     std::set<int> shown;
     const QRegularExpression token(QStringLiteral("Z([0-9]+)"));
-    for (const QString& text : texts) {
+    for (const QString& text : texts + asked) {
         for (const auto& match : token.globalMatch(text)) {
             shown.insert(match.captured(1).toInt());
         }
     }
+    QStringList unseen;
     for (const int id : TemplateIds()) {
-        QVERIFY2(shown.count(id) == 1,
-                 qPrintable(QStringLiteral("dorvale-%1 is shown nowhere").arg(id)));
+        if (shown.count(id) == 0) {
+            unseen << QStringLiteral("dorvale-%1").arg(id);
+        }
     }
+    QVERIFY2(unseen.isEmpty(), qPrintable("shown nowhere: " + unseen.join(u' ')));
 
     // What is left of each text without its "Z" texts, the fixed texts and
     // the values filled into them has no words.
@@ -372,13 +471,12 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
         QString::fromUtf8(fixed_texts::kAuthor),
         QString::fromUtf8(fixed_texts::kToolkitMenu),
         QString::fromUtf8(fixed_texts::kProgramName),
-        QString::fromStdString(missing.string()),
-        QString::fromStdString(empty.string()),
+
         QApplication::font().family(),
-        QGuiApplication::platformName(),
+
         QString::fromStdString(std::error_code(ENOENT, std::generic_category()).message()),
         QStringLiteral("Nowhere")};
-    leftOver += QStyleFactory::keys();
+    leftOver += filledIn;
     for (const QString& text : texts) {
         QString rest = text;
         rest.remove(token);
@@ -391,7 +489,8 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
             rest.remove(known.remove(space));
         }
         rest.remove(QRegularExpression(QStringLiteral("[^\\p{L}]")));
-        QVERIFY2(rest.isEmpty(), qPrintable(QStringLiteral("English left in \"%1\"").arg(text)));
+        QVERIFY2(rest.isEmpty(),
+                 qPrintable(QStringLiteral("English left in \"%1\": %2").arg(text, rest)));
     }
     // Qt's own texts come in the same language.
     QVERIFY(!qtTexts.isEmpty());

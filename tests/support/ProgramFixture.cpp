@@ -38,8 +38,9 @@ std::string TemporaryProgramFolder::readListFile() const {
 }
 
 std::size_t ScriptedRequester::ask(const std::string& title, const std::string& text,
-                                   const std::vector<std::string>&, std::size_t noOne) {
+                                   const std::vector<std::string>& choices, std::size_t noOne) {
     questions.push_back(title + ": " + text);
+    offered.insert(offered.end(), choices.begin(), choices.end());
     if (whenAsked) {
         whenAsked();
     }

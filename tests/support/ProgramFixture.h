@@ -36,6 +36,7 @@ class ScriptedRequester : public platform::Requester {
   public:
     std::deque<std::size_t> answers;  // used in turn; when empty, the no-one answer
     std::vector<std::string> questions;
+    std::vector<std::string> offered;  // the answers offered, of every question in turn
     std::function<void()> whenAsked;   // runs before each answer: to fix what failed
     std::vector<std::string> notices;  // what the program told, without a question
     std::size_t ask(const std::string& title, const std::string& text,
