@@ -343,9 +343,9 @@ std::vector<QuestionScene> QuestionScenes() {
 
 // Every question, notice and answer that the scene shows.
 std::vector<std::string> AskedIn(const QuestionScene& scene, const std::string& catalog) {
-    faults::FaultyFileCalls files(platform::DefaultFileCalls());
+    FaultyFileCalls files(platform::DefaultFileCalls());
     if (scene.unreadable) {
-        files.failCall(faults::Call::Open, EACCES);
+        files.failCall(FileCall::Open, EACCES);
     }
     RunningProgram running({.listFile = "A| 00:00:00:00:00:0a\n",
                             .languages = {"de"},
@@ -360,7 +360,7 @@ std::vector<std::string> AskedIn(const QuestionScene& scene, const std::string& 
             // The list written once, to the place of the list file; no more.
             files.failWritesAfter(std::string("A| 00:00:00:00:00:0a\n").size(), scene.failCreate);
         } else {
-            files.failCall(faults::Call::Create, scene.failCreate, scene.createsBefore);
+            files.failCall(FileCall::Create, scene.failCreate, scene.createsBefore);
         }
     }
     // What the program can only write to standard error, once the windows are gone.
