@@ -12,10 +12,10 @@ class Object;
 
 // What the tray icon's clicks and menu do.
 struct TrayCommands {
-    std::function<bool()> windowsShown;
-    std::function<void()> showWindows;
-    std::function<void()> hideWindows;
-    std::function<void()> quit;  // the same path as the Quit menu item: saves the list
+    std::function<bool()> windowsShown = {};
+    std::function<void()> showWindows = {};
+    std::function<void()> hideWindows = {};
+    std::function<void()> quit = {};  // the same path as the Quit menu item: saves the list
 };
 
 // The application's icon in the system tray while its windows are hidden. A left click or a

@@ -13,7 +13,7 @@ class Catalog;
 struct HelpOptions {
     const Catalog* catalog = nullptr;  // the viewer's own texts; may be null
     // Where the viewer's place on the screen is kept; not kept when empty.
-    std::string settingsGroup;
+    std::string settingsGroup = {};
 };
 
 // Shows the help file at `node` (its contents node when empty) in a window of its own, which
