@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "mac/Mac.h"
 #include "support/FuzzCheck.h"
 #include "wol/Config.h"
-#include "wol/Mac.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void CheckAccepted(std::string_view text, const wol::ConfigFile& config, bool is
         const auto& [mac, section] = config.sections[i];
         FUZZ_CHECK(i == 0 || config.sections[i - 1].first < mac);
         FUZZ_CHECK(config.SectionFor(mac) == &section);
-        FUZZ_CHECK(section.origin == kPath + ", section [" + wol::FormatMac(mac) + "]");
+        FUZZ_CHECK(section.origin == kPath + ", section [" + mac::FormatMac(mac) + "]");
         FUZZ_CHECK(!wol::CheckDestination(section));
         FUZZ_CHECK(isPrivate || !KeepsPassword(section));
     }
@@ -62,10 +62,10 @@ void CheckAccepted(std::string_view text, const wol::ConfigFile& config, bool is
     }
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = wol::TrimBlanks(text.substr(0, end));
+        const std::string_view line = mac::TrimBlanks(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            const auto mac = wol::ParseMac(wol::TrimBlanks(line.substr(1, line.size() - 2)));
+            const auto mac = mac::ParseMac(mac::TrimBlanks(line.substr(1, line.size() - 2)));
             FUZZ_CHECK(mac && config.SectionFor(*mac) != nullptr);
             ++headers;
         }

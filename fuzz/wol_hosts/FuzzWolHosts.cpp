@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "mac/Mac.h"
 #include "support/FuzzCheck.h"
 #include "wol/AddressText.h"
 #include "wol/Entries.h"
-#include "wol/Mac.h"
 
 namespace {
 
@@ -38,18 +38,18 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::optional<wol::MacAddress> Lookup(const std::string& name) {
+std::optional<mac::MacAddress> Lookup(const std::string& name) {
     if (name.size() % 2 != 0) {
         return std::nullopt;
     }
-    wol::MacAddress mac;
+    mac::MacAddress mac;
     mac.bytes[0] = 0x02;
     mac.bytes[5] = static_cast<std::uint8_t>(name.size());
     return mac;
 }
 
 struct Expected {
-    std::vector<wol::MacAddress> macs;
+    std::vector<mac::MacAddress> macs;
     std::vector<std::string> addresses;  // per device: its line's address, or ""
     std::vector<std::uint32_t> problemLines;
 };
@@ -79,8 +79,8 @@ bool DigitsWithADot(std::string_view word) {
 }
 
 // A MAC, or a known name; nullopt for anything else.
-std::optional<wol::MacAddress> MacOrName(std::string_view text) {
-    if (auto mac = wol::ParseMac(text)) {
+std::optional<mac::MacAddress> MacOrName(std::string_view text) {
+    if (auto mac = mac::ParseMac(text)) {
         return mac;
     }
     const std::string_view name = Trim(text);
@@ -93,7 +93,7 @@ std::optional<wol::MacAddress> MacOrName(std::string_view text) {
 Expected Classify(std::string_view text) {
     Expected expected;
     std::uint32_t number = 0;
-    auto add = [&](std::optional<wol::MacAddress> mac, std::string address = {}) {
+    auto add = [&](std::optional<mac::MacAddress> mac, std::string address = {}) {
         if (mac) {
             expected.macs.push_back(*mac);
             expected.addresses.push_back(std::move(address));
@@ -117,7 +117,7 @@ Expected Classify(std::string_view text) {
             raw.remove_prefix(3);
         }
         const std::string_view line = Trim(raw);
-        if (const auto mac = wol::ParseMac(raw)) {
+        if (const auto mac = mac::ParseMac(raw)) {
             add(mac);
             continue;
         }
@@ -144,7 +144,7 @@ Expected Classify(std::string_view text) {
             add(MacOrName(line));
             continue;
         }
-        const auto first = wol::ParseMac(words[0]);
+        const auto first = mac::ParseMac(words[0]);
         std::string error;
         const auto address = wol::ParseAddressText(words[1], error);
         if (first && (DigitsWithADot(words[1]) ||
@@ -161,7 +161,7 @@ Expected Classify(std::string_view text) {
             add(address && portOk ? first : std::nullopt, std::string(words[1]));
             continue;
         }
-        auto last = wol::ParseMac(words.back());
+        auto last = mac::ParseMac(words.back());
         add(last ? last : first);
     }
     return expected;

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "mac/Mac.h"
 #include "support/FuzzCheck.h"
-#include "wol/Mac.h"
 #include "wol/Password.h"
 
 namespace {
@@ -75,12 +75,12 @@ unsigned HexValue(std::string_view digits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<std::array<std::string, 6>> octets = wol::SplitMacOctets(text);
-    const std::optional<wol::MacAddress> mac = wol::ParseMac(text);
+    const std::optional<std::array<std::string, 6>> octets = mac::SplitMacOctets(text);
+    const std::optional<mac::MacAddress> mac = mac::ParseMac(text);
     FUZZ_CHECK(octets.has_value() == IsMacForm(text));
     FUZZ_CHECK(mac.has_value() == octets.has_value());
 
-    const std::string_view trimmed = wol::TrimBlanks(text);
+    const std::string_view trimmed = mac::TrimBlanks(text);
     FUZZ_CHECK(trimmed.empty() || (!IsBlank(trimmed.front()) && !IsBlank(trimmed.back())));
     FUZZ_CHECK(text.find(trimmed) != std::string_view::npos);
     if (!mac) {
@@ -111,11 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Formatted into a buffer of exactly its size: ASan sees a byte too many.
     const auto buffer = std::make_unique<char[]>(17);
-    FUZZ_CHECK(wol::FormatMac(*mac, buffer.get()) == buffer.get() + 17);
-    const std::string formatted = wol::FormatMac(*mac);
+    FUZZ_CHECK(mac::FormatMac(*mac, buffer.get()) == buffer.get() + 17);
+    const std::string formatted = mac::FormatMac(*mac);
     FUZZ_CHECK(formatted == std::string_view(buffer.get(), 17));
-    FUZZ_CHECK(wol::ParseMac(formatted) == mac);
-    const auto canonical = wol::SplitMacOctets(formatted);
+    FUZZ_CHECK(mac::ParseMac(formatted) == mac);
+    const auto canonical = mac::SplitMacOctets(formatted);
     FUZZ_CHECK(canonical);
     for (std::size_t i = 0; i < 6; ++i) {
         FUZZ_CHECK((*canonical)[i].size() == 2);

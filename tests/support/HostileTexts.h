@@ -1,7 +1,7 @@
 // Texts that must never be taken for a MAC address, nor reach a shell or a
 // terminal unescaped. Shared by the wake command's tests and the main
 // program's wake tests: `WakeOnLAN -- TEXT` must exit with status 2, print
-// one escaped line on stderr and send nothing; wol::SplitMacOctets must give
+// one escaped line on stderr and send nothing; mac::SplitMacOctets must give
 // nullopt for each.
 //
 // Header-only, standard C++ only.

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "Process.h"
-#include "wol/Mac.h"
+#include "mac/Mac.h"
 #include "wol/Packet.h"
 
 namespace {

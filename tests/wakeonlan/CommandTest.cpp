@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "Process.h"
+#include "mac/Mac.h"
 #include "support/HostileTexts.h"
-#include "wol/Mac.h"
 #include "wol/Packet.h"
 
 namespace {

@@ -29,7 +29,7 @@ std::string ParseError(const std::string& text, bool isPrivate = false) {
     return error;
 }
 
-const wol::MacAddress kMac{{0, 0x11, 0x22, 0x33, 0x44, 0x55}};
+const mac::MacAddress kMac{{0, 0x11, 0x22, 0x33, 0x44, 0x55}};
 
 TEST(Config, GeneralKeysAndSections) {
     ConfigFile f = Parse(
@@ -63,10 +63,10 @@ TEST(Config, GeneralKeysAndSections) {
     EXPECT_EQ(s->interface, "eth1");
     EXPECT_EQ(s->port, 40000);
     EXPECT_EQ(s->password->file, "/home/u/nas.pw");
-    const Settings* raw = f.SectionFor(wol::MacAddress{{0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
+    const Settings* raw = f.SectionFor(mac::MacAddress{{0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(raw->raw, true);
-    EXPECT_EQ(f.SectionFor(wol::MacAddress{}), nullptr);
+    EXPECT_EQ(f.SectionFor(mac::MacAddress{}), nullptr);
 }
 
 TEST(Config, SectionsOfTheSameMacMergeInFileOrder) {
@@ -81,9 +81,9 @@ TEST(Config, SectionsOfTheSameMacMergeInFileOrder) {
     ASSERT_EQ(f.sections.size(), 3u);
     EXPECT_TRUE(f.sections[0].first < f.sections[1].first);
     EXPECT_TRUE(f.sections[1].first < f.sections[2].first);
-    const Settings* a = f.SectionFor(wol::MacAddress{{0, 0, 0, 0, 0, 0x0a}});
-    const Settings* b = f.SectionFor(wol::MacAddress{{0, 0, 0, 0, 0, 0x0b}});
-    const Settings* c = f.SectionFor(wol::MacAddress{{0, 0, 0, 0, 0, 0x0c}});
+    const Settings* a = f.SectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0a}});
+    const Settings* b = f.SectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0b}});
+    const Settings* c = f.SectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0c}});
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->port, 4);
     EXPECT_EQ(a->delayMs, 6u);
@@ -166,8 +166,7 @@ TEST(Config, MistypedLinesNeverShowTheirText) {
     };
     const Case cases[] = {
         {"password: 11:22:33:44:55:66\n",
-         "c.conf:1: expected 'key = value' or '[MAC]' (the key 'password' needs '=')",
-         "11:22"},
+         "c.conf:1: expected 'key = value' or '[MAC]' (the key 'password' needs '=')", "11:22"},
         {"# nas\npassword 10.20.30.40\n",
          "c.conf:2: expected 'key = value' or '[MAC]' (the key 'password' needs '=')", "10.20"},
         {"hunter2\n", "c.conf:1: expected 'key = value' or '[MAC]'", "hunter2"},

@@ -6,12 +6,12 @@
 
 namespace {
 
+using mac::FormatMac;
 using wol::EntryList;
-using wol::FormatMac;
 
 // /etc/ethers as the tests see it: "nas" and "media-pc.lan" are known.
-std::optional<wol::MacAddress> FakeEthers(const std::string& name) {
-    static const std::map<std::string, wol::MacAddress> known = {
+std::optional<mac::MacAddress> FakeEthers(const std::string& name) {
+    static const std::map<std::string, mac::MacAddress> known = {
         {"nas", {{0x02, 0, 0, 0, 0, 0x01}}},
         {"media-pc.lan", {{0x02, 0, 0, 0, 0, 0x02}}},
         {"abbccddeeff", {{0x02, 0, 0, 0, 0, 0x03}}},

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "mac/Mac.h"
 #include "support/HostileTexts.h"
-#include "wol/Mac.h"
 #include "wol/Text.h"
 
 namespace {
 
-using wol::MacAddress;
+using mac::MacAddress;
 
 struct Good {
     const char* text;
@@ -46,11 +46,11 @@ const Good kGood[] = {
 TEST(Mac, AcceptsEveryFormAndKeepsTheOctetsAsTyped) {
     for (const Good& g : kGood) {
         SCOPED_TRACE(wol::Quote(g.text));
-        auto octets = wol::SplitMacOctets(g.text);
+        auto octets = mac::SplitMacOctets(g.text);
         ASSERT_TRUE(octets.has_value());
         for (std::size_t i = 0; i < 6; ++i)
             EXPECT_EQ((*octets)[i], g.octets[i]) << i;
-        auto mac = wol::ParseMac(g.text);
+        auto mac = mac::ParseMac(g.text);
         ASSERT_TRUE(mac.has_value());
         EXPECT_EQ(*mac, g.mac);
     }
@@ -85,8 +85,8 @@ const char* const kBad[] = {
 TEST(Mac, RefusesEverythingElse) {
     for (const char* text : kBad) {
         SCOPED_TRACE(wol::Quote(text));
-        EXPECT_FALSE(wol::SplitMacOctets(text).has_value());
-        EXPECT_FALSE(wol::ParseMac(text).has_value());
+        EXPECT_FALSE(mac::SplitMacOctets(text).has_value());
+        EXPECT_FALSE(mac::ParseMac(text).has_value());
     }
 }
 
@@ -95,13 +95,13 @@ TEST(Mac, RefusesEveryHostileText) {
     EXPECT_GE(texts.size(), 20u);
     for (const auto& h : texts) {
         SCOPED_TRACE(h.label);
-        EXPECT_FALSE(wol::SplitMacOctets(h.text).has_value());
-        EXPECT_FALSE(wol::ParseMac(h.text).has_value());
+        EXPECT_FALSE(mac::SplitMacOctets(h.text).has_value());
+        EXPECT_FALSE(mac::ParseMac(h.text).has_value());
     }
 }
 
 TEST(Mac, FormatsLowerCaseWithColons) {
-    EXPECT_EQ(wol::FormatMac(MacAddress{{0x0a, 0xBC, 0, 0xff, 1, 0x10}}), "0a:bc:00:ff:01:10");
+    EXPECT_EQ(mac::FormatMac(MacAddress{{0x0a, 0xBC, 0, 0xff, 1, 0x10}}), "0a:bc:00:ff:01:10");
 }
 
 TEST(Text, QuoteEscapesEveryNonPrintableByte) {

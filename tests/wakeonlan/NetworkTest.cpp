@@ -11,7 +11,7 @@
 
 #include "Namespace.h"
 #include "Process.h"
-#include "wol/Mac.h"
+#include "mac/Mac.h"
 #include "wol/Packet.h"
 
 namespace {
@@ -104,7 +104,7 @@ TEST_F(Interfaces, BroadcastsOnlyWhereThereIsABroadcastAddress) {
     EXPECT_EQ(Destinations(frames[2]), (std::vector<std::string>{"10.97.0.255:9"}));
     EXPECT_TRUE(frames[3].empty());
     ASSERT_EQ(frames[1].size(), 1u);
-    EXPECT_EQ(frames[1][0].Payload(), wol::MagicPacket(*wol::ParseMac(kMac)));
+    EXPECT_EQ(frames[1][0].Payload(), wol::MagicPacket(*mac::ParseMac(kMac)));
     // Link-layer broadcast, as a broadcast must be.
     EXPECT_EQ(std::vector<std::uint8_t>(frames[1][0].bytes.begin(), frames[1][0].bytes.begin() + 6),
               std::vector<std::uint8_t>(6, 0xff));
@@ -179,7 +179,7 @@ TEST_F(Interfaces, NamedInterfacesAndAddresses) {
 }
 
 TEST_F(Interfaces, RawFramesToTheBroadcastOrTheDevicesOwnMac) {
-    const wol::MacAddress device = *wol::ParseMac(kMac);
+    const mac::MacAddress device = *mac::ParseMac(kMac);
     struct Case {
         std::vector<std::string> args;
         std::vector<std::uint8_t> destination;

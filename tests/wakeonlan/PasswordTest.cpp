@@ -65,7 +65,7 @@ TEST(Password, Modes) {
 }
 
 TEST(Packet, Bytes) {
-    wol::MacAddress mac{{1, 2, 3, 4, 5, 6}};
+    mac::MacAddress mac{{1, 2, 3, 4, 5, 6}};
     auto packet = wol::MagicPacket(mac);
     ASSERT_EQ(packet.size(), 102u);
     for (int i = 0; i < 6; ++i)
@@ -82,7 +82,7 @@ TEST(Packet, Bytes) {
     EXPECT_EQ(wol::MagicPacket(mac, &six).size(), 108u);
 
     std::uint8_t header[wol::kEthernetHeaderSize];
-    wol::BuildEthernetHeader(wol::MacAddress{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}}, mac, header);
+    wol::BuildEthernetHeader(mac::MacAddress{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}}, mac, header);
     EXPECT_EQ(std::vector<std::uint8_t>(header, header + 14),
               (std::vector<std::uint8_t>{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 1, 2, 3, 4, 5, 6, 0x08,
                                          0x42}));

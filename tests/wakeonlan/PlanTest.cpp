@@ -45,7 +45,7 @@ Interface Loopback() {
     i.loopback = true;
     i.ipv4 = {Ipv4("127.0.0.1", nullptr, "255.0.0.0")};
     i.ipv6 = {V6("::1")};
-    i.hardware = wol::MacAddress{};
+    i.hardware = mac::MacAddress{};
     return i;
 }
 
@@ -58,7 +58,7 @@ Interface Ethernet(const char* name, unsigned index, const char* address, const 
     i.multicast = true;
     i.ipv4 = {Ipv4(address, broadcast)};
     i.ipv6 = {V6("fe80::1")};
-    i.hardware = wol::MacAddress{{0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(index)}};
+    i.hardware = mac::MacAddress{{0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(index)}};
     return i;
 }
 
@@ -355,9 +355,9 @@ TEST(Plan, RawFrames) {
     const Destination& d = plan.destinations[0];
     EXPECT_EQ(d.kind, Destination::Kind::Raw);
     EXPECT_EQ(d.ifindex, 2u);
-    EXPECT_EQ(wol::FormatMac(d.rawSource), "02:00:00:00:00:02");
+    EXPECT_EQ(mac::FormatMac(d.rawSource), "02:00:00:00:00:02");
     EXPECT_EQ(d.Describe(), "ff:ff:ff:ff:ff:ff (EtherType 0x0842) on eth0");
-    const wol::MacAddress device{{0, 0x11, 0x22, 0x33, 0x44, 0x55}};
+    const mac::MacAddress device{{0, 0x11, 0x22, 0x33, 0x44, 0x55}};
     EXPECT_EQ(d.FrameDestination(device), d.rawDestination);
     t.unicast = true;
     wol::Plan unicast = wol::MakePlan(t, table);

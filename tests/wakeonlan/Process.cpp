@@ -27,7 +27,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "wol/Mac.h"
+#include "mac/Mac.h"
 #include "wol/Packet.h"
 
 extern char** environ;
@@ -425,7 +425,7 @@ bool HaveNetRaw() {
 }
 
 std::vector<std::uint8_t> Magic(const char* mac, std::vector<std::uint8_t> password) {
-    std::vector<std::uint8_t> packet = wol::MagicPacket(*wol::ParseMac(mac));
+    std::vector<std::uint8_t> packet = wol::MagicPacket(*mac::ParseMac(mac));
     packet.insert(packet.end(), password.begin(), password.end());
     return packet;
 }

@@ -67,7 +67,7 @@ TEST(Report, FailuresNameTheDestinationAndTheReason) {
 }
 
 TEST(Report, PacketTextShowsTheFrameAndMasksThePassword) {
-    const wol::MacAddress mac{{0x01, 0x02, 0x03, 0x04, 0x05, 0x06}};
+    const mac::MacAddress mac{{0x01, 0x02, 0x03, 0x04, 0x05, 0x06}};
     const std::string macLine =
         "  01 02 03 04 05 06 01 02 03 04 05 06 01 02 03 04 05 06 01 02 03 04 05 06\n";
     const std::string body = "  ff ff ff ff ff ff\n" + macLine + macLine + macLine + macLine;
@@ -79,7 +79,7 @@ TEST(Report, PacketTextShowsTheFrameAndMasksThePassword) {
     Destination raw;
     raw.kind = Destination::Kind::Raw;
     raw.interface = "v0";
-    raw.rawSource = wol::MacAddress{{0x02, 0, 0, 0, 0, 0x0a}};
+    raw.rawSource = mac::MacAddress{{0x02, 0, 0, 0, 0, 0x0a}};
     raw.unicast = true;
     const wol::Password password{{0xde, 0xad, 0xbe, 0xef, 0, 0}, 4};
     const std::string text = wol::PacketText(raw, mac, &password, {2, 2, 20});

@@ -21,11 +21,11 @@ wol::Destination Loopback(std::uint16_t port) {
     return d;
 }
 
-std::vector<wol::MacAddress> Macs(std::size_t n) {
-    std::vector<wol::MacAddress> macs(n);
+std::vector<mac::MacAddress> Macs(std::size_t n) {
+    std::vector<mac::MacAddress> macs(n);
     for (std::size_t i = 0; i < n; ++i)
         macs[i] =
-            wol::MacAddress{{2, 0, 0, static_cast<std::uint8_t>(i >> 16),
+            mac::MacAddress{{2, 0, 0, static_cast<std::uint8_t>(i >> 16),
                              static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)}};
     return macs;
 }
@@ -40,7 +40,7 @@ TEST_P(SendBoth, EveryPacketArrivesAsItsOwnDatagram) {
     if (!GetParam())
         sender.DisableGso();
     std::size_t reported = 0;
-    std::function<void(const wol::MacAddress&)> onSent = [&](const wol::MacAddress&) {
+    std::function<void(const mac::MacAddress&)> onSent = [&](const mac::MacAddress&) {
         ++reported;
     };
     sender.Send(Loopback(listener.port()), macs, nullptr, &onSent);

@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 #include <net/if.h>
 
+#include "mac/Mac.h"
 #include "wol/Entries.h"
-#include "wol/Mac.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -29,7 +29,7 @@ bool ReadAsNumber(const std::string& text) {
 }  // namespace
 
 std::optional<AddressText> ParseAddressText(std::string_view text, std::string& error) {
-    std::string host(TrimBlanks(text));
+    std::string host(mac::TrimBlanks(text));
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
         host = host.substr(1, host.size() - 2);
     }

@@ -67,7 +67,7 @@ ConfigEnvironment EnvironmentForConfig() {
 struct Group {
     const Settings* listed = nullptr;  // the address and port of its list lines
     const Settings* sections[2] = {nullptr, nullptr};
-    std::vector<MacAddress> macs;
+    std::vector<mac::MacAddress> macs;
     // Filled by Prepare:
     Resolved settings;
     Plan plan;
@@ -79,7 +79,7 @@ struct Group {
 
 std::string ForWhom(const Group& group) {
     if (group.macs.size() == 1) {
-        return FormatMac(group.macs.front());
+        return mac::FormatMac(group.macs.front());
     }
     return std::to_string(group.macs.size()) + " devices";
 }
@@ -220,7 +220,7 @@ void Run::MakeGroups() {
     using Key = std::tuple<const Settings*, const Settings*, const Settings*>;
     std::map<Key, std::size_t> index;
     for (std::size_t device = 0; device < entries_.macs.size(); ++device) {
-        const MacAddress& mac = entries_.macs[device];
+        const mac::MacAddress& mac = entries_.macs[device];
         const Settings* s[2] = {nullptr, nullptr};
         for (std::size_t i = 0; i < config_.files.size() && i < 2; ++i) {
             s[i] = config_.files[i].SectionFor(mac);
@@ -352,7 +352,7 @@ void Run::SendAll() {
         const Password* password = group.password ? &*group.password : nullptr;
         if (options_.dryRun) {
             for (const Destination& d : group.plan.destinations) {
-                for (const MacAddress& mac : group.macs) {
+                for (const mac::MacAddress& mac : group.macs) {
                     out_ << PacketText(d, mac, password,
                                        CopyInfo{event.copy + 1, group.settings.count, event.atMs});
                 }
@@ -369,11 +369,12 @@ void Run::SendAll() {
                 std::string tail = " to " + d.Describe() + (d.ifindex ? "" : " (routed)") +
                                    ", copy " + std::to_string(event.copy + 1) + " of " +
                                    std::to_string(group.settings.count) + "\n";
-                std::function<void(const MacAddress&)> onSent = [&](const MacAddress& mac) {
-                    char text[17];
-                    FormatMac(mac, text);
-                    out_ << "sent " << std::string_view(text, sizeof text) << tail;
-                };
+                std::function<void(const mac::MacAddress&)> onSent =
+                    [&](const mac::MacAddress& mac) {
+                        char text[17];
+                        mac::FormatMac(mac, text);
+                        out_ << "sent " << std::string_view(text, sizeof text) << tail;
+                    };
                 sender.Send(d, group.macs, password, &onSent);
             } else {
                 sender.Send(d, group.macs, password, nullptr);

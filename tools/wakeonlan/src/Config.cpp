@@ -268,10 +268,10 @@ Resolved Resolve(std::span<const Settings* const> layers) {
     return result;
 }
 
-const Settings* ConfigFile::SectionFor(const MacAddress& mac) const {
-    auto it =
-        std::lower_bound(sections.begin(), sections.end(), mac,
-                         [](const auto& entry, const MacAddress& m) { return entry.first < m; });
+const Settings* ConfigFile::SectionFor(const mac::MacAddress& mac) const {
+    auto it = std::lower_bound(
+        sections.begin(), sections.end(), mac,
+        [](const auto& entry, const mac::MacAddress& m) { return entry.first < m; });
     if (it == sections.end() || it->first != mac) {
         return nullptr;
     }
@@ -284,7 +284,7 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
     out.path = path;
     out.general.origin = path;
     Settings* current = nullptr;
-    std::vector<std::pair<MacAddress, Settings>> sections;
+    std::vector<std::pair<mac::MacAddress, Settings>> sections;
     sections.reserve(CountHeaders(text));  // held once at its size
     std::size_t lineNumber = 0;
     auto fail = [&](std::size_t line, const std::string& message) {
@@ -306,7 +306,7 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         if (next->kind != Line::Kind::Text) {
             return fail(lineNumber, LineProblem(next->kind));
         }
-        std::string_view line = TrimBlanks(next->text);
+        std::string_view line = mac::TrimBlanks(next->text);
         if (line.empty() || line.front() == '#' || line.front() == ';') {
             continue;
         }
@@ -314,15 +314,15 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
             if (line.back() != ']') {
                 return fail(lineNumber, "a section header must end with ']'");
             }
-            std::string_view name = TrimBlanks(line.substr(1, line.size() - 2));
-            auto mac = ParseMac(name);
+            std::string_view name = mac::TrimBlanks(line.substr(1, line.size() - 2));
+            auto mac = mac::ParseMac(name);
             if (!mac) {
                 return fail(lineNumber, "section " + Quote(name) +
                                             " is not a MAC address (expected " +
-                                            std::string(kMacForms) + ")");
+                                            std::string(mac::kMacForms) + ")");
             }
             Settings section;
-            section.origin = path + ", section [" + FormatMac(*mac) + "]";
+            section.origin = path + ", section [" + mac::FormatMac(*mac) + "]";
             sections.emplace_back(*mac, std::move(section));
             sectionLines.push_back(lineNumber);
             sectionRawLine.push_back(0);
@@ -336,8 +336,8 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
             // only when it is one of ours.
             return fail(lineNumber, "expected 'key = value' or '[MAC]'" + KeyHint(line));
         }
-        std::string_view key = TrimBlanks(line.substr(0, equals));
-        std::string_view value = TrimBlanks(line.substr(equals + 1));
+        std::string_view key = mac::TrimBlanks(line.substr(0, equals));
+        std::string_view value = mac::TrimBlanks(line.substr(equals + 1));
         if (key.empty()) {
             return fail(lineNumber, "a key is missing before '='");
         }
@@ -361,7 +361,7 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
     for (std::size_t i = 0; i < sections.size(); ++i) {
         if (auto problem = CheckDestination(sections[i].second)) {
             return fail(sectionRawLine[i] ? sectionRawLine[i] : sectionLines[i],
-                        *problem + " (in section [" + FormatMac(sections[i].first) + "])");
+                        *problem + " (in section [" + mac::FormatMac(sections[i].first) + "])");
         }
     }
 

@@ -20,7 +20,7 @@ void AddProblem(EntryList& list, std::string message) {
 
 // Adds a device (with the index of its listed destination, or 0), unless the
 // list is full.
-void AddDevice(EntryList& list, const MacAddress& mac, std::uint32_t destination,
+void AddDevice(EntryList& list, const mac::MacAddress& mac, std::uint32_t destination,
                const std::string& where) {
     if (list.full) {
         return;
@@ -42,11 +42,11 @@ void AddDevice(EntryList& list, const MacAddress& mac, std::uint32_t destination
 // takes its place among the others.
 void AddMacOrName(EntryList& list, std::string_view text, const NameLookup& lookUp,
                   const std::string& where) {
-    if (const auto mac = ParseMac(text)) {
+    if (const auto mac = mac::ParseMac(text)) {
         AddDevice(list, *mac, 0, where);
         return;
     }
-    const std::string_view trimmed = TrimBlanks(text);
+    const std::string_view trimmed = mac::TrimBlanks(text);
     if (!LooksLikeHostName(trimmed)) {
         AddProblem(list, where + NotAMacMessage(text));
         return;
@@ -57,7 +57,7 @@ void AddMacOrName(EntryList& list, std::string_view text, const NameLookup& look
         return;
     }
     AddProblem(list, where + Quote(name) + " is neither a MAC address (expected " +
-                         std::string(kMacForms) + ") nor a name in /etc/ethers");
+                         std::string(mac::kMacForms) + ") nor a name in /etc/ethers");
 }
 
 bool IsBlank(char c) {
@@ -102,7 +102,7 @@ bool IsAddressWord(std::string_view word) {
 }
 
 // "MAC ADDRESS [PORT]": adds the device with its destination, or a problem.
-void AddWithDestination(EntryList& list, const MacAddress& mac,
+void AddWithDestination(EntryList& list, const mac::MacAddress& mac,
                         const std::vector<std::string_view>& words, const std::string& where) {
     if (words.size() > 3) {
         AddProblem(list, where +
@@ -145,12 +145,12 @@ void AddWithDestination(EntryList& list, const MacAddress& mac,
 
 }  // namespace
 
-std::optional<MacAddress> LookUpInEthers(const std::string& name) {
+std::optional<mac::MacAddress> LookUpInEthers(const std::string& name) {
     ether_addr address{};
     if (ether_hostton(name.c_str(), &address) != 0) {
         return std::nullopt;
     }
-    MacAddress mac;
+    mac::MacAddress mac;
     std::memcpy(mac.bytes.data(), address.ether_addr_octet, mac.bytes.size());
     return mac;
 }
@@ -174,11 +174,11 @@ bool LooksLikeHostName(std::string_view text) {
 }
 
 std::string NotAMacMessage(std::string_view text) {
-    const std::string_view trimmed = TrimBlanks(text);
+    const std::string_view trimmed = mac::TrimBlanks(text);
     if (trimmed.empty()) {
-        return "an empty text is not a MAC address (expected " + std::string(kMacForms) + ")";
+        return "an empty text is not a MAC address (expected " + std::string(mac::kMacForms) + ")";
     }
-    return Quote(text) + " is not a MAC address (expected " + std::string(kMacForms) + ")";
+    return Quote(text) + " is not a MAC address (expected " + std::string(mac::kMacForms) + ")";
 }
 
 void AddArgument(EntryList& list, std::string_view text, const NameLookup& lookUp) {
@@ -211,7 +211,7 @@ void ListParser::Finish() {
 void ListParser::Take(const Line& line) {
     // Fast path: a bare MAC, as in a long generated list.
     if (line.kind == Line::Kind::Text && list_.macs.size() < kMaxDevices) {
-        if (const auto mac = ParseMac(line.text)) {
+        if (const auto mac = mac::ParseMac(line.text)) {
             AddDevice(list_, *mac, 0, std::string());
             return;
         }
@@ -221,7 +221,7 @@ void ListParser::Take(const Line& line) {
         AddProblem(list_, where + LineProblem(line.kind));
         return;
     }
-    TakeText(TrimBlanks(line.text), where);
+    TakeText(mac::TrimBlanks(line.text), where);
 }
 
 void ListParser::TakeText(std::string_view line, const std::string& where) {
@@ -234,7 +234,7 @@ void ListParser::TakeText(std::string_view line, const std::string& where) {
         const std::optional<std::string> macText = WakeArgumentFor(line);
         if (!macText) {
             AddProblem(list_, where + "the text after '|' begins with '-': not a MAC address");
-        } else if (TrimBlanks(*macText).empty()) {
+        } else if (mac::TrimBlanks(*macText).empty()) {
             AddProblem(list_, where + "no MAC address after '|'");
         } else {
             AddMacOrName(list_, *macText, lookUp_, where);
@@ -246,18 +246,18 @@ void ListParser::TakeText(std::string_view line, const std::string& where) {
         AddMacOrName(list_, line, lookUp_, where);
         return;
     }
-    const auto first = ParseMac(words.front());
+    const auto first = mac::ParseMac(words.front());
     if (first && IsAddressWord(words[1])) {
         AddWithDestination(list_, *first, words, where);
         return;
     }
-    if (const auto last = ParseMac(words.back())) {  // "name mac"
+    if (const auto last = mac::ParseMac(words.back())) {  // "name mac"
         AddDevice(list_, *last, 0, where);
     } else if (first) {  // "mac name", as in /etc/ethers
         AddDevice(list_, *first, 0, where);
     } else {
         AddProblem(list_, where + "no MAC address on the line " + Quote(line) + " (expected " +
-                              std::string(kMacForms) + ")");
+                              std::string(mac::kMacForms) + ")");
     }
 }
 

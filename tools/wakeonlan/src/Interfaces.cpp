@@ -78,7 +78,7 @@ bool ReadInterfaces(std::vector<Interface>& out, std::string& error) {
                 const auto* link = reinterpret_cast<const sockaddr_ll*>(item->ifa_addr);
                 entry.index = static_cast<unsigned>(link->sll_ifindex);
                 if (link->sll_halen == 6) {
-                    MacAddress mac;
+                    mac::MacAddress mac;
                     std::memcpy(mac.bytes.data(), link->sll_addr, 6);
                     entry.hardware = mac;
                 }

@@ -85,7 +85,7 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
     unsigned long number = 0;
     switch (option.id) {
         case Id::Ip:
-            if (TrimBlanks(value).empty()) {
+            if (mac::TrimBlanks(value).empty()) {
                 return "--ip needs an address or host name";
             }
             if (std::string error; !ParseAddressText(value, error)) {

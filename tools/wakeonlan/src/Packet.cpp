@@ -4,7 +4,8 @@
 
 namespace wol {
 
-std::size_t BuildMagicPacket(const MacAddress& mac, const Password* password, std::uint8_t* out) {
+std::size_t BuildMagicPacket(const mac::MacAddress& mac, const Password* password,
+                             std::uint8_t* out) {
     std::memset(out, 0xff, 6);
     // Two copies of the MAC, then eight of those: fixed sizes, so the
     // compiler turns every copy into a few moves.
@@ -22,13 +23,13 @@ std::size_t BuildMagicPacket(const MacAddress& mac, const Password* password, st
     return size;
 }
 
-std::vector<std::uint8_t> MagicPacket(const MacAddress& mac, const Password* password) {
+std::vector<std::uint8_t> MagicPacket(const mac::MacAddress& mac, const Password* password) {
     std::vector<std::uint8_t> packet(kMaxMagicSize);
     packet.resize(BuildMagicPacket(mac, password, packet.data()));
     return packet;
 }
 
-void BuildEthernetHeader(const MacAddress& destination, const MacAddress& source,
+void BuildEthernetHeader(const mac::MacAddress& destination, const mac::MacAddress& source,
                          std::uint8_t* out) {
     std::memcpy(out, destination.bytes.data(), 6);
     std::memcpy(out + 6, source.bytes.data(), 6);

@@ -24,7 +24,7 @@ void AppendLine(std::string& out, const std::uint8_t* bytes, std::size_t size) {
 
 }  // namespace
 
-std::string PacketText(const Destination& destination, const MacAddress& mac,
+std::string PacketText(const Destination& destination, const mac::MacAddress& mac,
                        const Password* password, const CopyInfo& copy) {
     std::uint8_t packet[kMaxMagicSize];
     // Built without the password: its bytes never reach the text.
@@ -32,7 +32,7 @@ std::string PacketText(const Destination& destination, const MacAddress& mac,
     const std::size_t passwordSize = password != nullptr ? password->size : 0;
     const bool raw = destination.kind == Destination::Kind::Raw;
     const std::size_t total = (raw ? kEthernetHeaderSize : 0) + size + passwordSize;
-    std::string text = "packet to " + destination.Describe() + " for " + FormatMac(mac) +
+    std::string text = "packet to " + destination.Describe() + " for " + mac::FormatMac(mac) +
                        ", copy " + std::to_string(copy.copy) + " of " + std::to_string(copy.count) +
                        " at " + std::to_string(copy.atMs) + " ms, " + std::to_string(total) +
                        " bytes" + (passwordSize > 0 ? " (SecureOn password masked)" : "") + ":\n";

@@ -3,15 +3,15 @@
 #include <sys/stat.h>
 
 #include "FileText.h"
+#include "mac/Mac.h"
 #include "wol/Lines.h"
-#include "wol/Mac.h"
 #include "wol/Text.h"
 
 namespace wol {
 
 std::optional<Password> ParsePassword(std::string_view text) {
-    text = TrimBlanks(text);
-    if (auto mac = ParseMac(text)) {
+    text = mac::TrimBlanks(text);
+    if (auto mac = mac::ParseMac(text)) {
         Password password;
         password.bytes = mac->bytes;
         password.size = 6;
@@ -46,7 +46,7 @@ std::optional<Password> ParsePasswordFileText(std::string_view text, std::string
             error = "line " + std::to_string(lineNumber) + ": " + LineProblem(next->kind);
             return std::nullopt;
         }
-        std::string_view line = TrimBlanks(next->text);
+        std::string_view line = mac::TrimBlanks(next->text);
         if (line.empty() || line.front() == '#') {
             continue;
         }

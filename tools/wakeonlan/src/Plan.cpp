@@ -271,7 +271,7 @@ std::string Destination::AddressText() const {
             if (unicast) {
                 return "each device's MAC";
             }
-            return FormatMac(rawDestination);
+            return mac::FormatMac(rawDestination);
     }
     return text;
 }

@@ -201,8 +201,9 @@ bool GsoRefused(int error) {
 
 }  // namespace
 
-void Sender::Send(const Destination& destination, std::span<const MacAddress> macs,
-                  const Password* password, const std::function<void(const MacAddress&)>* onSent) {
+void Sender::Send(const Destination& destination, std::span<const mac::MacAddress> macs,
+                  const Password* password,
+                  const std::function<void(const mac::MacAddress&)>* onSent) {
     if (macs.empty()) {
         return;
     }

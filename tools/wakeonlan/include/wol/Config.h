@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "wol/Mac.h"
+#include "mac/Mac.h"
 #include "wol/Password.h"
 
 namespace wol {
@@ -91,9 +91,9 @@ Resolved Resolve(std::span<const Settings* const> layers);
 struct ConfigFile {
     std::string path;
     Settings general;
-    std::vector<std::pair<MacAddress, Settings>> sections;  // sorted by MAC
+    std::vector<std::pair<mac::MacAddress, Settings>> sections;  // sorted by MAC
 
-    const Settings* SectionFor(const MacAddress& mac) const;
+    const Settings* SectionFor(const mac::MacAddress& mac) const;
     bool HasSections() const { return !sections.empty(); }
 };
 

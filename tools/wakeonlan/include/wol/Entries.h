@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "mac/Mac.h"
 #include "wol/Config.h"
 #include "wol/Lines.h"
-#include "wol/Mac.h"
 
 namespace wol {
 
@@ -25,15 +25,15 @@ inline constexpr std::size_t kMaxDevices = 1000000;
 inline constexpr std::size_t kMaxListedDestinations = 4096;
 
 // Finds the MAC of a name (as in /etc/ethers), or nullopt.
-using NameLookup = std::function<std::optional<MacAddress>(const std::string& name)>;
+using NameLookup = std::function<std::optional<mac::MacAddress>(const std::string& name)>;
 
 // ether_hostton(3): /etc/ethers, read only when a name is looked up.
-std::optional<MacAddress> LookUpInEthers(const std::string& name);
+std::optional<mac::MacAddress> LookUpInEthers(const std::string& name);
 
 // The devices to wake, in order, and the problems found, in the order of the
 // arguments and lines they belong to.
 struct EntryList {
-    std::vector<MacAddress> macs;
+    std::vector<mac::MacAddress> macs;
     // Addresses and ports given on list lines ("MAC ADDRESS [PORT]"), each a
     // layer of settings above the command line for its devices.
     std::vector<Settings> destinations;

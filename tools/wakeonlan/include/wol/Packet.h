@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "wol/Mac.h"
+#include "mac/Mac.h"
 #include "wol/Password.h"
 
 namespace wol {
@@ -17,13 +17,15 @@ inline constexpr std::uint16_t kEtherTypeWakeOnLan = 0x0842;
 
 // Writes the packet for `mac` (and the password, if any) to `out`, which must
 // hold kMaxMagicSize bytes; returns its size: 102, 106 or 108.
-std::size_t BuildMagicPacket(const MacAddress& mac, const Password* password, std::uint8_t* out);
+std::size_t BuildMagicPacket(const mac::MacAddress& mac, const Password* password,
+                             std::uint8_t* out);
 
-std::vector<std::uint8_t> MagicPacket(const MacAddress& mac, const Password* password = nullptr);
+std::vector<std::uint8_t> MagicPacket(const mac::MacAddress& mac,
+                                      const Password* password = nullptr);
 
 // Writes an Ethernet header (destination, source, EtherType 0x0842) to `out`
 // (kEthernetHeaderSize bytes).
-void BuildEthernetHeader(const MacAddress& destination, const MacAddress& source,
+void BuildEthernetHeader(const mac::MacAddress& destination, const mac::MacAddress& source,
                          std::uint8_t* out);
 
 }  // namespace wol

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wol/Mac.h"
+#include "mac/Mac.h"
 #include "wol/Packet.h"
 #include "wol/Password.h"
 #include "wol/Plan.h"
@@ -20,7 +20,7 @@ struct CopyInfo {
 // The heading, then the bytes in hex: the Ethernet header (raw frames), the
 // six 0xff, the sixteen copies of the MAC four to a line, and the password
 // masked as "**" (its bytes are never shown).
-std::string PacketText(const Destination& destination, const MacAddress& mac,
+std::string PacketText(const Destination& destination, const mac::MacAddress& mac,
                        const Password* password, const CopyInfo& copy);
 
 }  // namespace wol

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "wol/Mac.h"
+#include "mac/Mac.h"
 
 namespace wol {
 
@@ -33,7 +33,7 @@ struct Interface {
     bool multicast = false;
     std::vector<Ipv4Address> ipv4;
     std::vector<in6_addr> ipv6;
-    std::optional<MacAddress> hardware;  // a six-byte link-layer address
+    std::optional<mac::MacAddress> hardware;  // a six-byte link-layer address
 };
 
 enum class Mode {
@@ -57,17 +57,17 @@ struct Target {
 struct Destination {
     enum class Kind { Udp4, Udp6, Raw };
     Kind kind = Kind::Udp4;
-    sockaddr_in v4{};       // Udp4, port included
-    sockaddr_in6 v6{};      // Udp6, port and scope included
-    std::string interface;  // empty: as the routing table decides
-    unsigned ifindex = 0;   // 0: as the routing table decides
-    in_addr source{};       // Udp4 with an interface: its address (IP_PKTINFO)
-    MacAddress rawSource;   // Raw: the interface's MAC
-    MacAddress rawDestination{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+    sockaddr_in v4{};           // Udp4, port included
+    sockaddr_in6 v6{};          // Udp6, port and scope included
+    std::string interface;      // empty: as the routing table decides
+    unsigned ifindex = 0;       // 0: as the routing table decides
+    in_addr source{};           // Udp4 with an interface: its address (IP_PKTINFO)
+    mac::MacAddress rawSource;  // Raw: the interface's MAC
+    mac::MacAddress rawDestination{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
     bool unicast = false;  // Raw: each frame goes to its device's own MAC instead
 
     // The Ethernet destination of the frame for `mac` (Raw).
-    const MacAddress& FrameDestination(const MacAddress& mac) const {
+    const mac::MacAddress& FrameDestination(const mac::MacAddress& mac) const {
         return unicast ? mac : rawDestination;
     }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "wol/Mac.h"
+#include "mac/Mac.h"
 #include "wol/Password.h"
 #include "wol/Plan.h"
 
@@ -45,8 +45,8 @@ class Sender {
 
     // Sends one copy of the packet of each MAC to `destination`. `onSent`,
     // when given, is called for each packet the kernel took.
-    void Send(const Destination& destination, std::span<const MacAddress> macs,
-              const Password* password, const std::function<void(const MacAddress&)>* onSent);
+    void Send(const Destination& destination, std::span<const mac::MacAddress> macs,
+              const Password* password, const std::function<void(const mac::MacAddress&)>* onSent);
 
     std::size_t sent() const { return sent_; }
     const std::vector<SendFailure>& failures() const { return failures_; }
