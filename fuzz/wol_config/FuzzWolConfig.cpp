@@ -49,7 +49,7 @@ void CheckAccepted(std::string_view text, const wol::ConfigFile& config, bool is
     for (std::size_t i = 0; i < config.sections.size(); ++i) {
         const auto& [mac, section] = config.sections[i];
         FUZZ_CHECK(i == 0 || config.sections[i - 1].first < mac);
-        FUZZ_CHECK(config.SectionFor(mac) == &section);
+        FUZZ_CHECK(config.sectionFor(mac) == &section);
         FUZZ_CHECK(section.origin == kPath + ", section [" + mac::FormatMac(mac) + "]");
         FUZZ_CHECK(!wol::CheckDestination(section));
         FUZZ_CHECK(isPrivate || !KeepsPassword(section));
@@ -66,7 +66,7 @@ void CheckAccepted(std::string_view text, const wol::ConfigFile& config, bool is
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             const auto mac = mac::ParseMac(mac::TrimBlanks(line.substr(1, line.size() - 2)));
-            FUZZ_CHECK(mac && config.SectionFor(*mac) != nullptr);
+            FUZZ_CHECK(mac && config.sectionFor(*mac) != nullptr);
             ++headers;
         }
     }

@@ -210,10 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wol::ListParser parser(pieces, kName, Lookup);
     std::size_t at = 0;
     for (std::size_t piece = 1 + size % 16; at < size; piece = 1 + (piece * 7 + at) % 16) {
-        parser.Feed(text.substr(at, piece));
+        parser.feed(text.substr(at, piece));
         at += piece;
     }
-    parser.Finish();
+    parser.finish();
     FUZZ_CHECK(pieces.macs == list.macs);
     FUZZ_CHECK(Addresses(pieces) == Addresses(list));
     FUZZ_CHECK(pieces.problems == list.problems && pieces.problemCount == list.problemCount);

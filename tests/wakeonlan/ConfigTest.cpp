@@ -58,15 +58,15 @@ TEST(Config, GeneralKeysAndSections) {
     ASSERT_TRUE(f.general.password);
     EXPECT_EQ(f.general.password->file, "/etc/wol/pw");  // relative to the file's folder
     ASSERT_EQ(f.sections.size(), 2u);                    // the two [00:11:..] sections merged
-    const Settings* s = f.SectionFor(kMac);
+    const Settings* s = f.sectionFor(kMac);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->interface, "eth1");
     EXPECT_EQ(s->port, 40000);
     EXPECT_EQ(s->password->file, "/home/u/nas.pw");
-    const Settings* raw = f.SectionFor(mac::MacAddress{{0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
+    const Settings* raw = f.sectionFor(mac::MacAddress{{0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(raw->raw, true);
-    EXPECT_EQ(f.SectionFor(mac::MacAddress{}), nullptr);
+    EXPECT_EQ(f.sectionFor(mac::MacAddress{}), nullptr);
 }
 
 TEST(Config, SectionsOfTheSameMacMergeInFileOrder) {
@@ -81,9 +81,9 @@ TEST(Config, SectionsOfTheSameMacMergeInFileOrder) {
     ASSERT_EQ(f.sections.size(), 3u);
     EXPECT_TRUE(f.sections[0].first < f.sections[1].first);
     EXPECT_TRUE(f.sections[1].first < f.sections[2].first);
-    const Settings* a = f.SectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0a}});
-    const Settings* b = f.SectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0b}});
-    const Settings* c = f.SectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0c}});
+    const Settings* a = f.sectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0a}});
+    const Settings* b = f.sectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0b}});
+    const Settings* c = f.sectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0c}});
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->port, 4);
     EXPECT_EQ(a->delayMs, 6u);
@@ -195,7 +195,7 @@ TEST(Config, PasswordKeyOnlyInAPrivateFileAndNeverInMessages) {
     EXPECT_EQ(error.find("s3cr3t"), std::string::npos);
     // An empty value clears a password set below.
     ConfigFile cleared = Parse("[00:11:22:33:44:55]\npassword-file =\n");
-    EXPECT_EQ(cleared.SectionFor(kMac)->password->kind, PasswordSetting::Kind::None);
+    EXPECT_EQ(cleared.sectionFor(kMac)->password->kind, PasswordSetting::Kind::None);
 }
 
 Settings Layer(const char* origin) {

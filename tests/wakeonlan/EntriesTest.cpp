@@ -230,10 +230,10 @@ TEST(Entries, LongLinesAreSkippedToTheirEnd) {
             }
             EntryList list;
             wol::ListParser parser(list, "f", FakeEthers);
-            for (std::size_t at = 0; at < c.text.size() && !parser.Stopped(); at += piece) {
-                parser.Feed(std::string_view(c.text).substr(at, piece));
+            for (std::size_t at = 0; at < c.text.size() && !parser.stopped(); at += piece) {
+                parser.feed(std::string_view(c.text).substr(at, piece));
             }
-            parser.Finish();
+            parser.finish();
             EXPECT_EQ(Listed(list), Listed(whole)) << piece;
             EXPECT_EQ(list.problems, whole.problems) << piece;
         }
@@ -250,9 +250,9 @@ TEST(Entries, PiecesSplitAnywhereGiveTheSameList) {
         EntryList list;
         wol::ListParser parser(list, "f", FakeEthers);
         for (std::size_t at = 0; at < text.size(); at += piece) {
-            parser.Feed(std::string_view(text).substr(at, piece));
+            parser.feed(std::string_view(text).substr(at, piece));
         }
-        parser.Finish();
+        parser.finish();
         EXPECT_EQ(Listed(list), Listed(whole)) << piece;
         EXPECT_EQ(list.problems, whole.problems) << piece;
     }
@@ -308,9 +308,9 @@ TEST(Entries, AtMostAMillionDevices) {
     text += "00:11:22:33:44:55\n";
     EntryList list;
     wol::ListParser parser(list, "f", FakeEthers);
-    parser.Feed(text);
-    EXPECT_TRUE(parser.Stopped());
-    parser.Finish();
+    parser.feed(text);
+    EXPECT_TRUE(parser.stopped());
+    parser.finish();
     EXPECT_EQ(list.macs.size(), wol::kMaxDevices);
     ASSERT_EQ(list.problems.size(), 1u);
     EXPECT_EQ(list.problems[0], "f:1000001: more than 1000000 devices: the rest is not read");

@@ -78,7 +78,7 @@ Interface PointToPoint() {
 std::vector<std::string> Described(const wol::Plan& plan) {
     std::vector<std::string> out;
     for (const Destination& d : plan.destinations)
-        out.push_back(d.Describe());
+        out.push_back(d.describe());
     return out;
 }
 
@@ -309,7 +309,7 @@ TEST(Plan, AnAddress) {
     ASSERT_EQ(scoped.destinations.size(), 1u);
     EXPECT_EQ(scoped.destinations[0].kind, Destination::Kind::Udp6);
     EXPECT_EQ(scoped.destinations[0].v6.sin6_scope_id, 2u);
-    EXPECT_EQ(scoped.destinations[0].Describe(), "fe80::1234 port 9 on eth0");
+    EXPECT_EQ(scoped.destinations[0].describe(), "fe80::1234 port 9 on eth0");
 }
 
 TEST(Plan, AllNodesOnEachIpv6Interface) {
@@ -356,14 +356,14 @@ TEST(Plan, RawFrames) {
     EXPECT_EQ(d.kind, Destination::Kind::Raw);
     EXPECT_EQ(d.ifindex, 2u);
     EXPECT_EQ(mac::FormatMac(d.rawSource), "02:00:00:00:00:02");
-    EXPECT_EQ(d.Describe(), "ff:ff:ff:ff:ff:ff (EtherType 0x0842) on eth0");
+    EXPECT_EQ(d.describe(), "ff:ff:ff:ff:ff:ff (EtherType 0x0842) on eth0");
     const mac::MacAddress device{{0, 0x11, 0x22, 0x33, 0x44, 0x55}};
     EXPECT_EQ(d.FrameDestination(device), d.rawDestination);
     t.unicast = true;
     wol::Plan unicast = wol::MakePlan(t, table);
     ASSERT_EQ(unicast.destinations.size(), 1u);
     EXPECT_EQ(unicast.destinations[0].FrameDestination(device), device);
-    EXPECT_EQ(unicast.destinations[0].Describe(), "each device's MAC (EtherType 0x0842) on eth0");
+    EXPECT_EQ(unicast.destinations[0].describe(), "each device's MAC (EtherType 0x0842) on eth0");
     t.unicast = false;
     t.interface = "tun0";
     EXPECT_EQ(wol::MakePlan(t, table).error, "interface 'tun0' has no Ethernet address");

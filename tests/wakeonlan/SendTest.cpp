@@ -38,12 +38,12 @@ TEST_P(SendBoth, EveryPacketArrivesAsItsOwnDatagram) {
     auto macs = Macs(2500);  // several sendmmsg calls either way
     wol::Sender sender;
     if (!GetParam())
-        sender.DisableGso();
+        sender.disableGso();
     std::size_t reported = 0;
     std::function<void(const mac::MacAddress&)> onSent = [&](const mac::MacAddress&) {
         ++reported;
     };
-    sender.Send(Loopback(listener.port()), macs, nullptr, &onSent);
+    sender.send(Loopback(listener.port()), macs, nullptr, &onSent);
     EXPECT_EQ(sender.sent(), 2500u);
     EXPECT_EQ(reported, 2500u);
     EXPECT_TRUE(sender.failures().empty());
@@ -64,8 +64,8 @@ TEST_P(SendBoth, WithAPasswordAndThroughAnInterface) {
     d.source.s_addr = htonl(INADDR_LOOPBACK);
     wol::Sender sender;
     if (!GetParam())
-        sender.DisableGso();
-    sender.Send(d, macs, &password, nullptr);
+        sender.disableGso();
+    sender.send(d, macs, &password, nullptr);
     EXPECT_TRUE(sender.failures().empty());
     auto packets = listener.Receive();
     ASSERT_EQ(packets.size(), macs.size());
@@ -90,8 +90,8 @@ TEST(Send, FailuresAreCountedPerDestinationAndReason) {
     wol::Sender sender;
     sender.UseIpv4Socket(fd);
     auto macs = Macs(5);
-    sender.Send(Loopback(9), macs, nullptr, nullptr);
-    sender.Send(Loopback(9), macs, nullptr, nullptr);
+    sender.send(Loopback(9), macs, nullptr, nullptr);
+    sender.send(Loopback(9), macs, nullptr, nullptr);
     EXPECT_EQ(sender.sent(), 0u);
     ASSERT_EQ(sender.failures().size(), 1u);
     EXPECT_EQ(sender.failures()[0].error, EPIPE);

@@ -47,7 +47,7 @@ constexpr std::string_view kHelp =
 
 struct Status {
     int value = kExitOk;
-    void Raise(int s) { value = std::max(value, s); }
+    void raise(int s) { value = std::max(value, s); }
 };
 
 ConfigEnvironment EnvironmentForConfig() {
@@ -101,26 +101,26 @@ class Run {
     Run(Writer& out, Writer& err, HostLookup lookUp)
         : out_(out), err_(err), lookUp_(std::move(lookUp)) {}
 
-    int Main(std::span<const std::string_view> args);
+    int main(std::span<const std::string_view> args);
 
   private:
-    void Problem(int status, const std::string& message) {
-        status_.Raise(status);
-        out_.Flush();  // keep what was printed before the message before it
+    void reportProblem(int status, const std::string& message) {
+        status_.raise(status);
+        out_.flush();  // keep what was printed before the message before it
         err_ << "WakeOnLAN: " << message << '\n';
     }
-    void ReadEntries(const Options& options);
-    void MakeGroups();
-    void Prepare(Group& group);
-    void SendAll();
-    void Summarize();
-    void WaitForDevice(long long startMs);
+    void readEntries(const Options& options);
+    void makeGroups();
+    void prepare(Group& group);
+    void sendAll();
+    void summarize();
+    void waitForDevice(long long startMs);
 
-    void Note(const std::string& message) {
+    void reportNote(const std::string& message) {
         if (options_.verbosity == Verbosity::Quiet || !notesShown_.insert(message).second) {
             return;
         }
-        out_.Flush();
+        out_.flush();
         err_ << "WakeOnLAN: " << message << '\n';
     }
 
@@ -142,7 +142,7 @@ class Run {
 // parser takes nothing more; false and `reason` on failure.
 bool ReadList(int fd, ListParser& parser, std::string& reason) {
     static char buffer[64 * 1024];
-    while (!parser.Stopped()) {
+    while (!parser.stopped()) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) {
@@ -154,13 +154,13 @@ bool ReadList(int fd, ListParser& parser, std::string& reason) {
         if (got == 0) {
             break;
         }
-        parser.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+        parser.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
-    parser.Finish();
+    parser.finish();
     return true;
 }
 
-void Run::ReadEntries(const Options& options) {
+void Run::readEntries(const Options& options) {
     const NameLookup lookUp = LookUpInEthers;
     for (std::string_view mac : options.macs) {
         AddArgument(entries_, mac, lookUp);
@@ -184,29 +184,30 @@ void Run::ReadEntries(const Options& options) {
             close(fd);
         }
         if (!reason.empty()) {
-            Problem(kExitUsage, "cannot read " + Quote(display, 256) + ": " + reason);
+            reportProblem(kExitUsage, "cannot read " + Quote(display, 256) + ": " + reason);
         }
     }
     for (const std::string& problem : entries_.problems) {
-        Problem(kExitUsage, problem);
+        reportProblem(kExitUsage, problem);
     }
     if (entries_.problemCount > entries_.problems.size()) {
-        Problem(kExitUsage, std::to_string(entries_.problemCount - entries_.problems.size()) +
-                                " more bad entries not shown");
+        reportProblem(kExitUsage, std::to_string(entries_.problemCount - entries_.problems.size()) +
+                                      " more bad entries not shown");
     }
     if (entries_.macs.empty() && status_.value == kExitOk) {
-        Problem(kExitUsage, "nothing to wake: " +
-                                (options.files.size() == 1
-                                     ? (options.files[0] == "-" ? std::string("(standard input)")
-                                                                : Quote(options.files[0], 256))
-                                     : std::string("the lists")) +
-                                " named no device");
+        reportProblem(kExitUsage,
+                      "nothing to wake: " +
+                          (options.files.size() == 1
+                               ? (options.files[0] == "-" ? std::string("(standard input)")
+                                                          : Quote(options.files[0], 256))
+                               : std::string("the lists")) +
+                          " named no device");
     }
 }
 
-void Run::MakeGroups() {
+void Run::makeGroups() {
     const bool sections = std::any_of(config_.files.begin(), config_.files.end(),
-                                      [](const ConfigFile& f) { return f.HasSections(); });
+                                      [](const ConfigFile& f) { return f.hasSections(); });
     if (!sections && entries_.destinations.empty()) {
         if (entries_.macs.empty()) {
             return;
@@ -223,7 +224,7 @@ void Run::MakeGroups() {
         const mac::MacAddress& mac = entries_.macs[device];
         const Settings* s[2] = {nullptr, nullptr};
         for (std::size_t i = 0; i < config_.files.size() && i < 2; ++i) {
-            s[i] = config_.files[i].SectionFor(mac);
+            s[i] = config_.files[i].sectionFor(mac);
         }
         const std::uint32_t destination =
             entries_.destinationOf.empty() ? 0 : entries_.destinationOf[device];
@@ -240,7 +241,7 @@ void Run::MakeGroups() {
     }
 }
 
-void Run::Prepare(Group& group) {
+void Run::prepare(Group& group) {
     // Precedence: the address and port of the device's list line, the
     // command line, the MAC's sections (user file, system file), the general
     // keys (user file, system file).
@@ -258,7 +259,7 @@ void Run::Prepare(Group& group) {
     Target target;
     const Resolution resolution = TargetFor(r, lookUp_, target);
     if (resolution.status != kExitOk) {
-        Problem(resolution.status, resolution.error + forWhom);
+        reportProblem(resolution.status, resolution.error + forWhom);
         return;
     }
 
@@ -271,17 +272,19 @@ void Run::Prepare(Group& group) {
             }
         }
         if (!interfacesError_.empty()) {
-            Problem(kExitSendFailed, "cannot list the network interfaces: " + interfacesError_);
+            reportProblem(kExitSendFailed,
+                          "cannot list the network interfaces: " + interfacesError_);
             return;
         }
         table = *interfaces_;
     }
     group.plan = MakePlan(target, table);
     for (const std::string& note : group.plan.notes) {
-        Note(note);
+        reportNote(note);
     }
     if (!group.plan.error.empty()) {
-        Problem(group.plan.errorIsUsage ? kExitUsage : kExitSendFailed, group.plan.error + forWhom);
+        reportProblem(group.plan.errorIsUsage ? kExitUsage : kExitSendFailed,
+                      group.plan.error + forWhom);
         return;
     }
     group.taken.assign(group.plan.destinations.size(), 0);
@@ -298,7 +301,7 @@ void Run::Prepare(Group& group) {
                 std::string error;
                 auto password = ReadPasswordFile(r.password.file, error);
                 if (!password) {
-                    Problem(kExitUsage, error);
+                    reportProblem(kExitUsage, error);
                 }
                 it = passwordFiles_.emplace(r.password.file, password).first;
             }
@@ -312,7 +315,7 @@ void Run::Prepare(Group& group) {
     group.ready = true;
 }
 
-void Run::SendAll() {
+void Run::sendAll() {
     // Every copy of every group has its time: copy k of a group goes at
     // k * delay. Copies due at the same time go out together, in the order
     // of the groups. The copies are taken in time order from a queue that
@@ -337,7 +340,7 @@ void Run::SendAll() {
     // A way out for a driver that mishandles UDP segmentation, and for
     // measuring without it.
     if (const char* noGso = std::getenv("WAKEONLAN_NO_GSO"); noGso && *noGso) {
-        sender.DisableGso();
+        sender.disableGso();
     }
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -366,7 +369,7 @@ void Run::SendAll() {
             const Destination& d = group.plan.destinations[index];
             const std::size_t before = sender.sent();
             if (verbose) {
-                std::string tail = " to " + d.Describe() + (d.ifindex ? "" : " (routed)") +
+                std::string tail = " to " + d.describe() + (d.ifindex ? "" : " (routed)") +
                                    ", copy " + std::to_string(event.copy + 1) + " of " +
                                    std::to_string(group.settings.count) + "\n";
                 std::function<void(const mac::MacAddress&)> onSent =
@@ -375,22 +378,22 @@ void Run::SendAll() {
                         mac::FormatMac(mac, text);
                         out_ << "sent " << std::string_view(text, sizeof text) << tail;
                     };
-                sender.Send(d, group.macs, password, &onSent);
+                sender.send(d, group.macs, password, &onSent);
             } else {
-                sender.Send(d, group.macs, password, nullptr);
+                sender.send(d, group.macs, password, nullptr);
             }
             group.taken[index] += sender.sent() - before;
         }
         if (verbose) {
-            out_.Flush();  // each copy's lines as it goes, not all at the end
+            out_.flush();  // each copy's lines as it goes, not all at the end
         }
     }
     for (const SendFailure& failure : sender.failures()) {
-        Problem(kExitSendFailed, FailureText(failure));
+        reportProblem(kExitSendFailed, FailureText(failure));
     }
 }
 
-void Run::Summarize() {
+void Run::summarize() {
     if (options_.verbosity != Verbosity::Normal || options_.dryRun) {
         return;
     }
@@ -407,7 +410,7 @@ void Run::Summarize() {
     }
 }
 
-void Run::WaitForDevice(long long startMs) {
+void Run::waitForDevice(long long startMs) {
     const WaitSettings& wait = *options_.wait;
     const std::string where =
         Escape(wait.target.host) + " port " + std::to_string(wait.target.port);
@@ -427,26 +430,26 @@ void Run::WaitForDevice(long long startMs) {
                            [](std::size_t taken) { return taken > 0; });
     });
     if (!anySent) {
-        Problem(kExitSendFailed, "nothing was sent: not waiting for " + where);
+        reportProblem(kExitSendFailed, "nothing was sent: not waiting for " + where);
         return;
     }
     if (options_.verbosity == Verbosity::Verbose) {
         out_ << "waiting up to " << std::to_string(wait.timeoutSeconds) << " s for " << where
              << "\n";
     }
-    out_.Flush();  // what was sent is known before the wait
+    out_.flush();  // what was sent is known before the wait
     std::function<void(const std::string&)> progress;
     if (options_.verbosity == Verbosity::Verbose) {
         progress = [this](const std::string& line) {
             out_ << line << '\n';
-            out_.Flush();
+            out_.flush();
         };
     }
     const WaitResult result = WaitUntilUp(
         wait, lookUp_,
         [this] {
-            SendAll();
-            out_.Flush();
+            sendAll();
+            out_.flush();
         },
         startMs, progress);
     // Whether the device answered is the outcome; only a usage error wins
@@ -459,14 +462,14 @@ void Run::WaitForDevice(long long startMs) {
         }
         return;
     }
-    out_.Flush();
+    out_.flush();
     err_ << "WakeOnLAN: " << result.message << '\n';
 }
 
-int Run::Main(std::span<const std::string_view> args) {
+int Run::main(std::span<const std::string_view> args) {
     ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        Problem(kExitUsage, parsed.error);
+        reportProblem(kExitUsage, parsed.error);
         return status_.value;
     }
     options_ = std::move(parsed.options);
@@ -485,20 +488,20 @@ int Run::Main(std::span<const std::string_view> args) {
         }
     }
     if (!config_.error.empty()) {
-        Problem(kExitUsage, config_.error);
+        reportProblem(kExitUsage, config_.error);
         return status_.value;
     }
 
-    ReadEntries(options_);
-    MakeGroups();
+    readEntries(options_);
+    makeGroups();
     for (Group& group : groups_) {
-        Prepare(group);
+        prepare(group);
     }
     const long long startMs = NowMs();
-    SendAll();
-    Summarize();
+    sendAll();
+    summarize();
     if (options_.wait) {
-        WaitForDevice(startMs);
+        waitForDevice(startMs);
     }
     return status_.value;
 }
@@ -533,23 +536,23 @@ int RunCommand(int argc, char** argv) {
     Writer out(STDOUT_FILENO);
     Writer err(STDERR_FILENO, true);
     if (outputClosed) {
-        out.FailWrites(EBADF);
+        out.failWrites(EBADF);
     }
     Run run(out, err,
             [](const std::string& host, bool ipv6Only) { return LookUpHost(host, ipv6Only); });
     int status = kExitOk;
     try {
-        status = run.Main(args);
+        status = run.main(args);
     } catch (const std::bad_alloc&) {
         // Written directly: the message itself must not need memory.
         static constexpr std::string_view kMessage = "WakeOnLAN: out of memory\n";
-        out.Flush();
+        out.flush();
         if (write(STDERR_FILENO, kMessage.data(), kMessage.size()) < 0) {
             // Nothing is left to tell it with; the status still says it.
         }
         return kExitSendFailed;
     }
-    if (!out.Flush()) {
+    if (!out.flush()) {
         err << "WakeOnLAN: cannot write to standard output: " << std::strerror(out.Error()) << '\n';
         status = std::max(status, kExitSendFailed);
     }

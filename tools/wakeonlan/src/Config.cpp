@@ -171,7 +171,7 @@ void Permute(std::vector<T>& items, std::vector<std::uint32_t>& order) {
 
 // A later section for the same MAC: its keys replace the earlier ones.
 void MergeInto(Settings& into, const Settings& from) {
-    if (from.SetsDestination()) {
+    if (from.setsDestination()) {
         into.address = from.address;
         into.interface = from.interface;
         into.ipv6 = from.ipv6;
@@ -239,7 +239,7 @@ Resolved Resolve(std::span<const Settings* const> layers) {
         if (!layer) {
             continue;
         }
-        if (!haveDestination && layer->SetsDestination()) {
+        if (!haveDestination && layer->setsDestination()) {
             haveDestination = true;
             result.address = layer->address.value_or(std::string());
             result.interface = layer->interface.value_or(std::string());
@@ -268,7 +268,7 @@ Resolved Resolve(std::span<const Settings* const> layers) {
     return result;
 }
 
-const Settings* ConfigFile::SectionFor(const mac::MacAddress& mac) const {
+const Settings* ConfigFile::sectionFor(const mac::MacAddress& mac) const {
     auto it = std::lower_bound(
         sections.begin(), sections.end(), mac,
         [](const auto& entry, const mac::MacAddress& m) { return entry.first < m; });
@@ -300,7 +300,7 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
     std::size_t generalRawLine = 0;
 
     LineSplitter lines;
-    lines.Feed(text);
+    lines.feed(text);
     while (const std::optional<Line> next = lines.NextOrFinish()) {
         lineNumber = next->number;
         if (next->kind != Line::Kind::Text) {

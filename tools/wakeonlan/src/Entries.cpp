@@ -188,27 +188,27 @@ void AddArgument(EntryList& list, std::string_view text, const NameLookup& lookU
 ListParser::ListParser(EntryList& list, std::string_view displayName, NameLookup lookUp)
     : list_(list), displayName_(displayName), lookUp_(std::move(lookUp)) {}
 
-void ListParser::Feed(std::string_view data) {
-    lines_.Feed(data);
-    while (!Stopped()) {
-        const std::optional<Line> line = lines_.Next();
+void ListParser::feed(std::string_view data) {
+    lines_.feed(data);
+    while (!stopped()) {
+        const std::optional<Line> line = lines_.next();
         if (!line) {
             break;
         }
-        Take(*line);
+        take(*line);
     }
 }
 
-void ListParser::Finish() {
-    if (Stopped()) {
+void ListParser::finish() {
+    if (stopped()) {
         return;
     }
-    if (const std::optional<Line> line = lines_.Finish()) {
-        Take(*line);
+    if (const std::optional<Line> line = lines_.finish()) {
+        take(*line);
     }
 }
 
-void ListParser::Take(const Line& line) {
+void ListParser::take(const Line& line) {
     // Fast path: a bare MAC, as in a long generated list.
     if (line.kind == Line::Kind::Text && list_.macs.size() < kMaxDevices) {
         if (const auto mac = mac::ParseMac(line.text)) {
@@ -221,10 +221,10 @@ void ListParser::Take(const Line& line) {
         AddProblem(list_, where + LineProblem(line.kind));
         return;
     }
-    TakeText(mac::TrimBlanks(line.text), where);
+    takeText(mac::TrimBlanks(line.text), where);
 }
 
-void ListParser::TakeText(std::string_view line, const std::string& where) {
+void ListParser::takeText(std::string_view line, const std::string& where) {
     if (line.empty() || line.front() == '#') {
         return;
     }
@@ -264,8 +264,8 @@ void ListParser::TakeText(std::string_view line, const std::string& where) {
 void AddListText(EntryList& list, std::string_view text, std::string_view displayName,
                  const NameLookup& lookUp) {
     ListParser parser(list, displayName, lookUp);
-    parser.Feed(text);
-    parser.Finish();
+    parser.feed(text);
+    parser.finish();
 }
 
 }  // namespace wol

@@ -22,7 +22,7 @@ std::string LineProblem(Line::Kind kind) {
     return std::string();
 }
 
-Line LineSplitter::Emit(Line::Kind kind, std::string_view text) {
+Line LineSplitter::emit(Line::Kind kind, std::string_view text) {
     ++number_;
     if (number_ == 1 && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
@@ -30,7 +30,7 @@ Line LineSplitter::Emit(Line::Kind kind, std::string_view text) {
     return Line{kind, text, number_};
 }
 
-std::optional<Line> LineSplitter::Next() {
+std::optional<Line> LineSplitter::next() {
     if (clearPartial_) {
         partial_.clear();
         clearPartial_ = false;
@@ -55,7 +55,7 @@ std::optional<Line> LineSplitter::Next() {
         }
         if (skipping_ && skipped_ > kMaxRunOnBytes) {
             stopped_ = true;
-            return Emit(Line::Kind::RunOn, {});
+            return emit(Line::Kind::RunOn, {});
         }
         if (lineFeed == nullptr) {
             return std::nullopt;
@@ -63,18 +63,18 @@ std::optional<Line> LineSplitter::Next() {
         if (skipping_) {
             skipping_ = false;
             skipped_ = 0;
-            return Emit(Line::Kind::TooLong, {});
+            return emit(Line::Kind::TooLong, {});
         }
         if (!partial_.empty()) {
             clearPartial_ = true;
-            return Emit(Line::Kind::Text, partial_);
+            return emit(Line::Kind::Text, partial_);
         }
-        return Emit(Line::Kind::Text, chunk);
+        return emit(Line::Kind::Text, chunk);
     }
     return std::nullopt;
 }
 
-std::optional<Line> LineSplitter::Finish() {
+std::optional<Line> LineSplitter::finish() {
     if (clearPartial_) {
         partial_.clear();
         clearPartial_ = false;
@@ -84,11 +84,11 @@ std::optional<Line> LineSplitter::Finish() {
     }
     stopped_ = true;
     if (skipping_) {
-        return Emit(Line::Kind::TooLong, {});
+        return emit(Line::Kind::TooLong, {});
     }
     if (!partial_.empty()) {
         clearPartial_ = true;
-        return Emit(Line::Kind::Text, partial_);
+        return emit(Line::Kind::Text, partial_);
     }
     return std::nullopt;
 }

@@ -6,7 +6,7 @@
 
 namespace wol {
 
-bool Writer::Flush() {
+bool Writer::flush() {
     if (!buffer_.empty() && closedError_ != 0 && error_ == 0) {
         error_ = closedError_;
     }

@@ -32,7 +32,7 @@ std::string PacketText(const Destination& destination, const mac::MacAddress& ma
     const std::size_t passwordSize = password != nullptr ? password->size : 0;
     const bool raw = destination.kind == Destination::Kind::Raw;
     const std::size_t total = (raw ? kEthernetHeaderSize : 0) + size + passwordSize;
-    std::string text = "packet to " + destination.Describe() + " for " + mac::FormatMac(mac) +
+    std::string text = "packet to " + destination.describe() + " for " + mac::FormatMac(mac) +
                        ", copy " + std::to_string(copy.copy) + " of " + std::to_string(copy.count) +
                        " at " + std::to_string(copy.atMs) + " ms, " + std::to_string(total) +
                        " bytes" + (passwordSize > 0 ? " (SecureOn password masked)" : "") + ":\n";

@@ -39,7 +39,7 @@ std::optional<Password> ParsePassword(std::string_view text) {
 std::optional<Password> ParsePasswordFileText(std::string_view text, std::string& error) {
     std::optional<Password> found;
     LineSplitter lines;
-    lines.Feed(text);
+    lines.feed(text);
     while (const std::optional<Line> next = lines.NextOrFinish()) {
         const std::size_t lineNumber = next->number;
         if (next->kind != Line::Kind::Text) {

@@ -188,7 +188,7 @@ Plan AddressPlan(const Target& target, const Interface* named) {
         shown.kind = target.addressIsIpv6 ? Destination::Kind::Udp6 : Destination::Kind::Udp4;
         shown.v4 = target.address4;
         shown.v6 = target.address6;
-        return Failed(shown.AddressText() + " is a loopback address: nothing sent through " +
+        return Failed(shown.addressText() + " is a loopback address: nothing sent through " +
                           Named(target.interface) + " can reach it",
                       true);
     }
@@ -258,7 +258,7 @@ std::optional<in_addr> BroadcastOf(const Ipv4Address& address) {
     return broadcast;
 }
 
-std::string Destination::AddressText() const {
+std::string Destination::addressText() const {
     char text[INET6_ADDRSTRLEN] = {};
     switch (kind) {
         case Kind::Udp4:
@@ -276,8 +276,8 @@ std::string Destination::AddressText() const {
     return text;
 }
 
-std::string Destination::Describe() const {
-    std::string text = AddressText();
+std::string Destination::describe() const {
+    std::string text = addressText();
     if (kind == Kind::Raw) {
         return text + " (EtherType 0x0842) on " + Escape(interface);
     }

@@ -25,7 +25,7 @@ std::string SentSummary(std::string_view forWhom, std::span<const Destination> d
         if (i > 0) {
             line += ", ";
         }
-        line += complete[i]->Describe();
+        line += complete[i]->describe();
     }
     if (complete.size() > 4) {
         line += " and " + std::to_string(complete.size() - 4) + " more";

@@ -36,7 +36,7 @@ Sender::~Sender() {
     }
 }
 
-int Sender::Socket(Destination::Kind kind, int& error) {
+int Sender::openSocket(Destination::Kind kind, int& error) {
     int* fd = nullptr;
     int* saved = nullptr;
     int domain = AF_INET;
@@ -82,8 +82,8 @@ int Sender::Socket(Destination::Kind kind, int& error) {
     return *fd;
 }
 
-void Sender::Fail(const Destination& destination, int error, std::size_t packets) {
-    std::string where = destination.Describe();
+void Sender::fail(const Destination& destination, int error, std::size_t packets) {
+    std::string where = destination.describe();
     for (SendFailure& f : failures_) {
         if (f.error == error && f.destination == where) {
             f.packets += packets;
@@ -112,7 +112,7 @@ struct Header {
     std::size_t pktinfoSize = 0;  // bytes of `control` used by the PKTINFO message
     std::size_t gsoSize = 0;      // bytes used with the UDP_SEGMENT message too
 
-    void Set(const Destination& d, std::size_t packetSize) {
+    void set(const Destination& d, std::size_t packetSize) {
         std::memset(control, 0, sizeof control);
         auto* c = reinterpret_cast<cmsghdr*>(control);
         switch (d.kind) {
@@ -170,7 +170,7 @@ constexpr int kStallLimitMs = 1000;
 class Stall {
   public:
     // Waits a little for `fd` to take more; false once the limit is spent.
-    bool WaitFor(int fd, int error) {
+    bool waitFor(int fd, int error) {
         if (waitedMs_ >= kStallLimitMs) {
             return false;
         }
@@ -201,23 +201,23 @@ bool GsoRefused(int error) {
 
 }  // namespace
 
-void Sender::Send(const Destination& destination, std::span<const mac::MacAddress> macs,
+void Sender::send(const Destination& destination, std::span<const mac::MacAddress> macs,
                   const Password* password,
                   const std::function<void(const mac::MacAddress&)>* onSent) {
     if (macs.empty()) {
         return;
     }
     int error = 0;
-    int fd = Socket(destination.kind, error);
+    int fd = openSocket(destination.kind, error);
     if (fd < 0) {
-        Fail(destination, error, macs.size());
+        fail(destination, error, macs.size());
         return;
     }
     const bool raw = destination.kind == Destination::Kind::Raw;
     const std::size_t payload = kMagicSize + (password ? password->size : 0);
     const std::size_t frame = (raw ? kEthernetHeaderSize : 0) + payload;
     Header header;
-    header.Set(destination, payload);
+    header.set(destination, payload);
 
     // UDP GSO: one message carries up to kGsoSegments datagrams of the same
     // size, which the kernel (or the NIC) splits; a receiver still gets one
@@ -281,17 +281,17 @@ void Sender::Send(const Destination& destination, std::span<const mac::MacAddres
                 if (e == EINTR) {
                     continue;
                 }
-                if ((e == ENOBUFS || e == EAGAIN) && stall.WaitFor(fd, e)) {
+                if ((e == ENOBUFS || e == EAGAIN) && stall.waitFor(fd, e)) {
                     continue;
                 }
                 if (gso && counts[done] > 1 && GsoRefused(e)) {
                     // This kernel or device cannot segment: send the rest
                     // one message per packet, and do so from now on.
                     gsoAllowed_ = false;
-                    Send(destination, macs.subspan(macIndex), password, onSent);
+                    send(destination, macs.subspan(macIndex), password, onSent);
                     return;
                 }
-                Fail(destination, e, counts[done]);
+                fail(destination, e, counts[done]);
                 macIndex += counts[done];
                 ++done;
                 continue;

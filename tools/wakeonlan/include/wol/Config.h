@@ -62,7 +62,7 @@ struct Settings {
     // For messages: "the command line", "FILE" or "FILE, section [MAC]".
     std::string origin;
 
-    bool SetsDestination() const { return address || interface || ipv6 || raw || unicast; }
+    bool setsDestination() const { return address || interface || ipv6 || raw || unicast; }
 };
 
 // A layer's destination keys that cannot go together, or nullopt.
@@ -93,8 +93,8 @@ struct ConfigFile {
     Settings general;
     std::vector<std::pair<mac::MacAddress, Settings>> sections;  // sorted by MAC
 
-    const Settings* SectionFor(const mac::MacAddress& mac) const;
-    bool HasSections() const { return !sections.empty(); }
+    const Settings* sectionFor(const mac::MacAddress& mac) const;
+    bool hasSections() const { return !sections.empty(); }
 };
 
 struct ConfigParseOptions {

@@ -71,14 +71,14 @@ void AddArgument(EntryList& list, std::string_view text, const NameLookup& lookU
 class ListParser {
   public:
     ListParser(EntryList& list, std::string_view displayName, NameLookup lookUp);
-    void Feed(std::string_view data);
-    void Finish();  // the last line, if it has no line feed
+    void feed(std::string_view data);
+    void finish();  // the last line, if it has no line feed
     // True when nothing more will be taken: the rest need not be read.
-    bool Stopped() const { return lines_.Stopped() || list_.full; }
+    bool stopped() const { return lines_.stopped() || list_.full; }
 
   private:
-    void Take(const Line& line);
-    void TakeText(std::string_view text, const std::string& where);
+    void take(const Line& line);
+    void takeText(std::string_view text, const std::string& where);
     EntryList& list_;
     std::string displayName_;
     NameLookup lookUp_;

@@ -38,19 +38,19 @@ std::string LineProblem(Line::Kind kind);
 // line feed. Whatever the pieces, the lines are the same.
 class LineSplitter {
   public:
-    void Feed(std::string_view piece) { piece_ = piece; }
-    std::optional<Line> Next();
-    std::optional<Line> Finish();
+    void feed(std::string_view piece) { piece_ = piece; }
+    std::optional<Line> next();
+    std::optional<Line> finish();
     // For a text fed whole: the next line, the last one included.
     std::optional<Line> NextOrFinish() {
-        std::optional<Line> line = Next();
-        return line ? line : Finish();
+        std::optional<Line> line = next();
+        return line ? line : finish();
     }
     // After a RunOn line: nothing more is taken, so the reader can stop.
-    bool Stopped() const { return stopped_; }
+    bool stopped() const { return stopped_; }
 
   private:
-    Line Emit(Line::Kind kind, std::string_view text);
+    Line emit(Line::Kind kind, std::string_view text);
 
     std::string_view piece_;
     std::string partial_;  // the start of a line that runs on into the next piece

@@ -13,12 +13,12 @@ class Writer {
     explicit Writer(int fd, bool lineBuffered = false) : fd_(fd), lineBuffered_(lineBuffered) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
-    ~Writer() { Flush(); }
+    ~Writer() { flush(); }
 
     Writer& operator<<(std::string_view text) {
         buffer_.append(text);
         if (buffer_.size() >= kLimit || (lineBuffered_ && !text.empty() && text.back() == '\n')) {
-            Flush();
+            flush();
         }
         return *this;
     }
@@ -28,13 +28,13 @@ class Writer {
     }
 
     // Writes what is buffered; false if a write failed (the rest is dropped).
-    bool Flush();
-    bool Failed() const { return error_ != 0; }
+    bool flush();
+    bool failed() const { return error_ != 0; }
     int Error() const { return error_; }  // errno of the first failed write
 
     // Every write fails with `error` from now on: for a descriptor that was
     // closed when the command started, and now only holds /dev/null's place.
-    void FailWrites(int error) { closedError_ = error; }
+    void failWrites(int error) { closedError_ = error; }
 
   private:
     static constexpr std::size_t kLimit = 64 * 1024;

@@ -73,9 +73,9 @@ struct Destination {
 
     // "192.168.1.255 port 9 on eth0", "ff02::1 port 9 on eth0",
     // "ff:ff:ff:ff:ff:ff (EtherType 0x0842) on eth0".
-    std::string Describe() const;
+    std::string describe() const;
     // "192.168.1.255", "ff02::1", "ff:ff:ff:ff:ff:ff", "each device's MAC".
-    std::string AddressText() const;
+    std::string addressText() const;
 };
 
 struct Plan {

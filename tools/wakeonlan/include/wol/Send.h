@@ -15,7 +15,7 @@
 namespace wol {
 
 struct SendFailure {
-    std::string destination;  // Destination::Describe()
+    std::string destination;  // Destination::describe()
     int error = 0;            // errno
     std::size_t packets = 0;  // how many packets failed so
     std::string hint;         // extra advice, e.g. about CAP_NET_RAW
@@ -41,19 +41,19 @@ class Sender {
     }
     // UDP GSO (UDP_SEGMENT) is used unless this is called; it is also given
     // up for good the first time the kernel refuses it.
-    void DisableGso() { gsoAllowed_ = false; }
+    void disableGso() { gsoAllowed_ = false; }
 
     // Sends one copy of the packet of each MAC to `destination`. `onSent`,
     // when given, is called for each packet the kernel took.
-    void Send(const Destination& destination, std::span<const mac::MacAddress> macs,
+    void send(const Destination& destination, std::span<const mac::MacAddress> macs,
               const Password* password, const std::function<void(const mac::MacAddress&)>* onSent);
 
     std::size_t sent() const { return sent_; }
     const std::vector<SendFailure>& failures() const { return failures_; }
 
   private:
-    int Socket(Destination::Kind kind, int& error);
-    void Fail(const Destination& destination, int error, std::size_t packets);
+    int openSocket(Destination::Kind kind, int& error);
+    void fail(const Destination& destination, int error, std::size_t packets);
 
     int udp4_ = -1;
     int udp6_ = -1;
