@@ -400,7 +400,8 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
             HideWindow(running, info.window);
         }
         // The help viewer's notes, for a page and for files it cannot show.
-        const platform::HelpOptions help{.catalog = running.program().catalog.get()};
+        platform::HelpOptions help;
+        help.catalog = running.program().catalog.get();
         const auto missing = running.folder().path() / "missing.guide";
         const auto empty = running.folder().path() / "empty.guide";
         std::ofstream{empty};
@@ -418,9 +419,11 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
         platform::CloseHelpWindows();
         // The tray icon's menu, while the windows are shown and while they are hidden.
         for (const bool windowsShown : {true, false}) {
-            const auto tray = platform::TrayIcon::Create(
-                *running.program().objects.App, nullptr, "Dorvale", running.program().catalog.get(),
-                {.windowsShown = [windowsShown] { return windowsShown; }});
+            platform::TrayCommands commands;
+            commands.windowsShown = [windowsShown] { return windowsShown; };
+            const auto tray =
+                platform::TrayIcon::Create(*running.program().objects.App, nullptr, "Dorvale",
+                                           running.program().catalog.get(), commands);
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (auto* menu = qobject_cast<QMenu*>(window);
                     menu != nullptr && menu->objectName() == QLatin1String("TrayMenu")) {
