@@ -297,7 +297,7 @@ void Sender::send(const Destination& destination, std::span<const mac::MacAddres
                 continue;
             }
             stall = Stall();
-            for (int m = 0; m < r; ++m, ++done) {
+            for (int m = 0; m < r; ++m) {
                 if (onSent) {
                     for (std::size_t k = 0; k < counts[done]; ++k) {
                         (*onSent)(macs[macIndex + k]);
@@ -305,6 +305,7 @@ void Sender::send(const Destination& destination, std::span<const mac::MacAddres
                 }
                 sent_ += counts[done];
                 macIndex += counts[done];
+                ++done;
             }
         }
     }
