@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TemporaryFolder.h"
 #include "XServer.h"
 
 #include <chrono>
@@ -44,15 +45,6 @@ const std::string kChanged =
     "Added| 00:00:5e:00:53:07\nLamp| 00:11:22:33:44:55\nPrinter| 00:00:5e:00:53:02\n";
 const std::string kOthers = "Theirs| 00:00:5e:00:53:0a\n";
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 enum class Way { QuitItem, CloseButton, PortQuit, Term, HangUp, Interrupt, DisplayGone };
 
 struct Ending {
@@ -73,17 +65,8 @@ const Ending kEveryWay[] = {
 class Session {
   public:
     Session() {
-        std::string pattern = (fs::temp_directory_path() / "dorvale-session-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        folder_ = pattern;
         fs::create_directories(folder_ / "bin");
         WriteBytes(list(), kStart);
-    }
-    ~Session() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
     fs::path list() const { return folder_ / "bin" / "devlist"; }
 
@@ -100,13 +83,13 @@ class Session {
 
     void start(const XServer& server) {
         Environment environment({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.display()}});
-        instance_.emplace(std::vector<std::string>{SESSION_INSTANCE_PATH, folder_.string()},
+        instance_.emplace(std::vector<std::string>{SESSION_INSTANCE_PATH, folder_.path().string()},
                           environment.get());
     }
     Child& instance() { return *instance_; }
 
   private:
-    fs::path folder_;
+    TemporaryFolder folder_;
     std::optional<Child> instance_;
 };
 
