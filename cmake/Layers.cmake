@@ -5,7 +5,7 @@
 # so a header of any other layer is not on its include path. The test `layers`
 # (tests/layers/CheckLayers.cmake) reads it too, and refuses any include in a layer's folder
 # that names a header of a layer it may not use, also one that a transitive link would let
-# through, and any Qt include outside the platform layer.
+# through, and any Qt include outside the platform layer or in its public headers.
 #
 # The device entry's format (src/devices/entry) is a layer of its own at the bottom, below the
 # platform, so that the wake command may read the list file by the program's rule.

@@ -5,7 +5,8 @@
 # Each source and header in a layer's folder (not in the folder of another layer nested in it)
 # may include, in quotes, a header beside it or in the layer's folder itself (the layer's own),
 # or a header under the include root of its own layer or of a layer it may use. Anything else is refused: a header of another layer,
-# a path that climbs out with "..", a header of no layer at all, and Qt outside the platform.
+# a path that climbs out with "..", a header of no layer at all, and Qt outside the platform or
+# in the platform's public headers.
 # SOURCE_ROOT defaults to the tree this script belongs to; the test of the check points it at a
 # small tree with faults of its own.
 
@@ -55,8 +56,11 @@ foreach(layer IN LISTS DORVALE_LAYERS)
         file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
         foreach(line IN LISTS lines)
             if(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z/_.]*)>")
+                set(qt ${CMAKE_MATCH_1})
                 if(NOT layer STREQUAL DORVALE_QT_LAYER)
-                    list(APPEND refusals "${shown}: Qt (<${CMAKE_MATCH_1}>) outside the ${DORVALE_QT_LAYER} layer")
+                    list(APPEND refusals "${shown}: Qt (<${qt}>) outside the ${DORVALE_QT_LAYER} layer")
+                elseif(file MATCHES "^${folder}/include/")
+                    list(APPEND refusals "${shown}: Qt (<${qt}>) in a public header of the ${DORVALE_QT_LAYER} layer")
                 endif()
                 continue()
             endif()

@@ -22,7 +22,8 @@ set(expected
     "src/devices/Climbing.cpp: \"../ui/include/ui/Objects.h\" climbs out of its folder"
     "src/devices/Unknown.cpp: \"nowhere/Thing.h\" is no header of any layer"
     "src/devices/IntoNested.cpp: \"entry/Private.h\" lies in another layer's folder"
-    "src/ui/Widgets.cpp: Qt (<QWidget>) outside the platform layer")
+    "src/ui/Widgets.cpp: Qt (<QWidget>) outside the platform layer"
+    "src/platform/include/platform/Widget.h: Qt (<QWidget>) in a public header of the platform layer")
 foreach(refusal IN LISTS expected)
     string(FIND "${output}" "${refusal}" at)
     if(at EQUAL -1)

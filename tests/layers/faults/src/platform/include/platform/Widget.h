@@ -1,0 +1,4 @@
+// The platform's public headers are read by layers that may not see Qt.
+#pragma once
+
+#include <QWidget>
