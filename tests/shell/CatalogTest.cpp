@@ -474,7 +474,6 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
         QString::fromUtf8(fixed_texts::kAuthor),
         QString::fromUtf8(fixed_texts::kToolkitMenu),
         QString::fromUtf8(fixed_texts::kProgramName),
-
         QApplication::font().family(),
 
         QString::fromStdString(std::error_code(ENOENT, std::generic_category()).message()),
@@ -482,15 +481,16 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
     leftOver += filledIn;
     for (const QString& text : texts) {
         QString rest = text;
-        rest.remove(token);
         // The key of a shortcut, as in "Ctrl+H", is a key and no word.
         rest.remove(QRegularExpression(QStringLiteral("\\+.$")));
-        // Compared without their spaces, which may be of any kind.
+        // Compared without their spaces, which may be of any kind; the values first, as a
+        // path may hold what looks like a "Z" text.
         const QRegularExpression space(QStringLiteral("\\s"));
         rest.remove(space);
         for (QString known : leftOver) {
             rest.remove(known.remove(space));
         }
+        rest.remove(token);
         rest.remove(QRegularExpression(QStringLiteral("[^\\p{L}]")));
         QVERIFY2(rest.isEmpty(),
                  qPrintable(QStringLiteral("English left in \"%1\": %2").arg(text, rest)));
