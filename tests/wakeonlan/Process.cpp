@@ -384,12 +384,8 @@ std::vector<std::vector<std::uint8_t>> RawListener::Receive(int waitMs) {
     return ReceiveAll(fd_, waitMs);
 }
 
-TempFile::TempFile(const std::string& contents, unsigned mode, const std::string& name) {
-    char folder[] = "/tmp/wol-test-XXXXXX";
-    if (!mkdtemp(folder))
-        throw std::runtime_error("mkdtemp");
-    folder_ = folder;
-    path_ = folder_ + "/" + name;
+TempFile::TempFile(const std::string& contents, unsigned mode, const std::string& name)
+    : path_(folderPath_ + "/" + name) {
     int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         throw std::runtime_error("open");
@@ -397,11 +393,6 @@ TempFile::TempFile(const std::string& contents, unsigned mode, const std::string
         throw std::runtime_error("write");
     fchmod(fd, mode);
     close(fd);
-}
-
-TempFile::~TempFile() {
-    unlink(path_.c_str());
-    rmdir(folder_.c_str());
 }
 
 bool HaveIpv6Loopback() {

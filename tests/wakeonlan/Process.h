@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/TemporaryFolder.h"
+
 namespace woltest {
 
 struct Result {
@@ -101,12 +103,13 @@ class RawListener {
 class TempFile {
   public:
     TempFile(const std::string& contents, unsigned mode = 0600, const std::string& name = "file");
-    ~TempFile();
     const std::string& path() const { return path_; }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folderPath_; }
 
   private:
-    std::string folder_, path_;
+    TemporaryFolder folder_;
+    std::string folderPath_ = folder_.path().string();
+    std::string path_;
 };
 
 bool HaveIpv6Loopback();
