@@ -238,6 +238,96 @@
         <extracomment>Name of the Ctrl key, shown with the keyboard shortcuts of the menu items, as in Ctrl+Q.</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message id="dorvale-47">
+        <source>Cannot open %1: %2</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-48">
+        <source>Cannot look up %1: %2</source>
+        <extracomment>Reason why the device list file could not be read or saved: its details could not be looked up. Filled into the questions and notices about the list file. %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-49">
+        <source>Cannot read %1: %2</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-50">
+        <source>Cannot read %1: it is a folder</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names a folder.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-51">
+        <source>Cannot read %1: it is a named pipe (FIFO), not a regular file</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names a named pipe.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-52">
+        <source>Cannot read %1: it is a socket, not a regular file</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names a socket.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-53">
+        <source>Cannot read %1: it is a device, not a regular file</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names a device file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-54">
+        <source>Cannot read %1: it is not a regular file</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names some other kind of special file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-55">
+        <source>Cannot follow %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is a symbolic link at the list file's place, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-56">
+        <source>Cannot save to %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the path, which does not name a file, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-57">
+        <source>Cannot create a temporary file in %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the folder of the list file, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-58">
+        <source>Cannot keep the permissions of %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the list file, whose permissions the new file takes, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-59">
+        <source>Cannot write %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-60">
+        <source>Cannot flush %1 to disk: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-61">
+        <source>Cannot finish writing %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-62">
+        <source>Cannot replace %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the list file that the new one was to replace, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-63">
+        <source>Saved %1, but cannot flush its directory to disk: %2</source>
+        <extracomment>Reason filled into the question at quit when the device list was saved but its folder could not be flushed to disk. %1 is the list file, %2 the system's reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-64">
+        <source>Another program changed %1 since it was read</source>
+        <extracomment>Reason why the device list was not saved: another program changed the list file after Dorvale read it. %1 is the list file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="dorvale-70">
         <source>Show</source>
         <extracomment>Item of the tray icon's menu, while the windows are hidden: shows Dorvale's windows again.</extracomment>

@@ -38,7 +38,7 @@ int Generate(const std::filesystem::path& file, std::size_t count) {
         file, entries.size(), [&](std::size_t i) -> std::string_view { return entries[i]; },
         platform::DefaultFileCalls());
     if (!result.ok()) {
-        std::fprintf(stderr, "%s\n", result.reason.c_str());
+        std::fprintf(stderr, "%s\n", result.reason.english().c_str());
         return 1;
     }
     return 0;
@@ -58,7 +58,7 @@ bool LoadInto(const std::filesystem::path& file, std::vector<std::string>& entri
         file, [&](std::string_view entry) { entries.emplace_back(entry); },
         platform::DefaultFileCalls());
     if (result.status != ListFileReadStatus::Loaded) {
-        std::fprintf(stderr, "cannot load %s: %s\n", file.c_str(), result.reason.c_str());
+        std::fprintf(stderr, "cannot load %s: %s\n", file.c_str(), result.reason.english().c_str());
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "OpenFile.h"
+#include "shell/texts/ListFileTexts.h"
 
 namespace {
 
@@ -17,39 +18,36 @@ namespace {
 // split into lines while it is still in the cache.
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
-ListFileReadResult Unreadable(ListFileReadResult result, std::string_view action,
+ListFileReadResult Unreadable(ListFileReadResult result, TextId reason,
                               const std::filesystem::path& path, int error) {
     result.status = ListFileReadStatus::Unreadable;
     result.error = error;
-    result.reason = std::string(action) + " " + path.string() + ": " + ErrorText(error);
+    result.reason = {reason, path.string(), ErrorText(error)};
     return result;
 }
 
-// What a file that is not a regular one is, for the user; null for a regular file.
-const char* KindOfSpecialFile(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return nullptr;
-    }
+// Why a file that is not a regular one cannot be read, naming what it is.
+TextId NotRegularReason(mode_t mode) {
     if (S_ISDIR(mode)) {
-        return "it is a folder";
+        return list_file_texts::kIsFolder;
     }
     if (S_ISFIFO(mode)) {
-        return "it is a named pipe (FIFO), not a regular file";
+        return list_file_texts::kIsNamedPipe;
     }
     if (S_ISSOCK(mode)) {
-        return "it is a socket, not a regular file";
+        return list_file_texts::kIsSocket;
     }
     if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "it is a device, not a regular file";
+        return list_file_texts::kIsDevice;
     }
-    return "it is not a regular file";
+    return list_file_texts::kIsNotRegular;
 }
 
 ListFileReadResult NotRegular(ListFileReadResult result, const std::filesystem::path& path,
                               mode_t mode) {
     result.status = ListFileReadStatus::Unreadable;
     result.error = S_ISDIR(mode) ? EISDIR : EINVAL;
-    result.reason = "Cannot read " + path.string() + ": " + KindOfSpecialFile(mode);
+    result.reason = {NotRegularReason(mode), path.string(), {}};
     return result;
 }
 
@@ -73,11 +71,11 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
             result.status = ListFileReadStatus::Missing;
             return result;
         }
-        return Unreadable(std::move(result), "Cannot open", path, error);
+        return Unreadable(std::move(result), list_file_texts::kCannotOpen, path, error);
     }
     if (files.fstat(file.fd(), &info) != 0) {
         const int error = errno;
-        return Unreadable(std::move(result), "Cannot look up", path, error);
+        return Unreadable(std::move(result), list_file_texts::kCannotLookUp, path, error);
     }
     if (!S_ISREG(info.st_mode)) {
         return NotRegular(std::move(result), path, info.st_mode);
@@ -107,7 +105,7 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
             }
             // Only whole lines count as read.
             text.truncate(lineStart);
-            return Unreadable(std::move(result), "Cannot read", path, error);
+            return Unreadable(std::move(result), list_file_texts::kCannotRead, path, error);
         }
         if (got == 0) {
             break;

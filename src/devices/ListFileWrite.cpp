@@ -13,6 +13,7 @@
 
 #include "OpenFile.h"
 #include "devices/ListFile.h"
+#include "shell/texts/ListFileTexts.h"
 
 namespace {
 
@@ -26,12 +27,8 @@ constexpr int kMaxLinks = 40;
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
 // Callers pass errno straight in: no argument here allocates, so nothing can change it first.
-ListFileWriteResult Failed(ListFileSaveStep step, int error, std::string_view before,
-                           const fs::path& path, std::string_view after = {}) {
-    return {step,
-            error,
-            std::string(before) + path.string() + std::string(after) + ": " + ErrorText(error),
-            {}};
+ListFileWriteResult Failed(ListFileSaveStep step, int error, TextId reason, const fs::path& path) {
+    return {step, error, {reason, path.string(), ErrorText(error)}, {}};
 }
 
 // The directory part of a path, "." for a bare name.
@@ -83,14 +80,15 @@ ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
                 target.exists = false;
                 break;
             }
-            return Failed(ListFileSaveStep::Resolve, errno, "Cannot look up ", target.path);
+            return Failed(ListFileSaveStep::Resolve, errno, list_file_texts::kCannotLookUp,
+                          target.path);
         }
         if (!S_ISLNK(target.info.st_mode)) {
             target.exists = true;
             break;
         }
         if (links == kMaxLinks) {
-            return Failed(ListFileSaveStep::Resolve, ELOOP, "Cannot follow ", path);
+            return Failed(ListFileSaveStep::Resolve, ELOOP, list_file_texts::kCannotFollow, path);
         }
         ssize_t size;
         while ((size = files.readlink(target.path.c_str(), link.data(), link.size())) >= 0 &&
@@ -98,13 +96,15 @@ ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
             link.resize(link.size() * 2);  // possibly cut: try again with more room
         }
         if (size < 0) {
-            return Failed(ListFileSaveStep::Resolve, errno, "Cannot follow ", target.path);
+            return Failed(ListFileSaveStep::Resolve, errno, list_file_texts::kCannotFollow,
+                          target.path);
         }
         // A relative link is relative to the directory the link is in.
         target.path = DirectoryOf(target.path) / fs::path(link.substr(0, size));
     }
     if (!target.path.has_filename()) {
-        return Failed(ListFileSaveStep::Resolve, EISDIR, "Cannot save to ", target.path);
+        return Failed(ListFileSaveStep::Resolve, EISDIR, list_file_texts::kCannotSaveTo,
+                      target.path);
     }
     return {};
 }
@@ -310,7 +310,7 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
 
     OpenFile file(files, CreateExclusive(files, directory / temporaryName));
     if (file.fd() < 0) {
-        return Failed(ListFileSaveStep::Create, errno, "Cannot create a temporary file in ",
+        return Failed(ListFileSaveStep::Create, errno, list_file_texts::kCannotCreateTemporary,
                       directory);
     }
     TemporaryFile temporary(files, directory / temporaryName);
@@ -320,29 +320,29 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
         // the superuser may give a file away, so a refusal is not a reason to stop.
         files.fchown(file.fd(), target.info.st_uid, target.info.st_gid);
         if (files.fchmod(file.fd(), KeptMode(target.info.st_mode)) != 0) {
-            return Failed(ListFileSaveStep::Permissions, errno, "Cannot keep the permissions of ",
-                          target.path);
+            return Failed(ListFileSaveStep::Permissions, errno,
+                          list_file_texts::kCannotKeepPermissions, target.path);
         }
     }
     ContentHash hash;
     if (const int error = writeBody(file.fd(), hash); error != 0) {
-        return Failed(ListFileSaveStep::Write, error, "Cannot write ", target.path);
+        return Failed(ListFileSaveStep::Write, error, list_file_texts::kCannotWrite, target.path);
     }
     int synced;
     do {
         synced = files.fsync(file.fd());
     } while (synced != 0 && errno == EINTR);
     if (synced != 0) {
-        return Failed(ListFileSaveStep::Sync, errno, "Cannot flush ", target.path, " to disk");
+        return Failed(ListFileSaveStep::Sync, errno, list_file_texts::kCannotFlush, target.path);
     }
     // The new file keeps its identity, size and modification time through the rename; its
     // time is always that of a moment ago, so the hash goes with it.
     struct stat written {};
     if (files.fstat(file.fd(), &written) != 0) {
-        return Failed(ListFileSaveStep::Close, errno, "Cannot finish writing ", target.path);
+        return Failed(ListFileSaveStep::Close, errno, list_file_texts::kCannotFinish, target.path);
     }
     if (file.close() != 0) {
-        return Failed(ListFileSaveStep::Close, errno, "Cannot finish writing ", target.path);
+        return Failed(ListFileSaveStep::Close, errno, list_file_texts::kCannotFinish, target.path);
     }
     // Another instance saving the same list at this moment waits for this one's rename, and
     // then finds the file changed; without the lock both could find it unchanged.
@@ -351,11 +351,12 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
         CompareWithDisk(target.path, *expected, files) == ListFileChange::Changed) {
         return {ListFileSaveStep::Changed,
                 0,
-                "Another program changed " + target.path.string() + " since it was read",
+                {list_file_texts::kChangedSinceRead, target.path.string(), {}},
                 {}};
     }
     if (files.rename(temporary.path().c_str(), target.path.c_str()) != 0) {
-        return Failed(ListFileSaveStep::Rename, errno, "Cannot replace ", target.path);
+        return Failed(ListFileSaveStep::Rename, errno, list_file_texts::kCannotReplace,
+                      target.path);
     }
     temporary.keep();
 
@@ -364,8 +365,8 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
     result.stamp.hash = hash.digest();
     if (const int error = SyncDirectory(files, directory); error != 0) {
         ListFileStamp stamp = std::move(result.stamp);
-        result = Failed(ListFileSaveStep::SyncDirectory, error, "Saved ", target.path,
-                        ", but cannot flush its directory to disk");
+        result = Failed(ListFileSaveStep::SyncDirectory, error, list_file_texts::kFolderNotFlushed,
+                        target.path);
         result.stamp = std::move(stamp);
     }
     RemoveStaleTemporaries(files, directory, prefix);

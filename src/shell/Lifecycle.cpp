@@ -114,7 +114,7 @@ FailureCode StartUp(Program& p) {
     if (p.unreadable) {
         p.objects.App->tell("Dorvale",
                             FillIn(CatText(p.catalog.get(), quit_texts::kUnreadableNotice),
-                                   {list.string(), p.loaded.reason}));
+                                   {list.string(), p.loaded.reason.in(p.catalog.get())}));
     }
     // Saved whatever ends the run: the session manager's log-out, or a display gone, when no
     // one can be asked any more.

@@ -63,7 +63,8 @@ QuitSave SaveBeside(Program& p, const fs::path& list) {
         SaveDeviceList(*p.objects.DeviceListView, beside, p.files, &none);
     if (!result.ok() && result.failedStep != ListFileSaveStep::SyncDirectory) {
         std::cerr << kTitle << ": "
-                  << FillIn(Text(p, quit_texts::kNotSavedBeside), {list.string(), result.reason})
+                  << FillIn(Text(p, quit_texts::kNotSavedBeside),
+                            {list.string(), result.reason.in(p.catalog.get())})
                   << '\n';
         return QuitSave::Failed;
     }
@@ -81,7 +82,8 @@ Choice AskAboutUnreadable(Program& p) {
     enum { kReplace, kKeep };
     const std::size_t answer = p.objects.App->request(
         {.title = kTitle,
-         .text = FillIn(Text(p, quit_texts::kUnreadableAtQuit), {p.loaded.reason}),
+         .text =
+             FillIn(Text(p, quit_texts::kUnreadableAtQuit), {p.loaded.reason.in(p.catalog.get())}),
          .answers = {Text(p, quit_texts::kReplaceFile), Text(p, quit_texts::kQuitWithoutSaving)},
          .defaultAnswer = kKeep,
          .escapeAnswer = kKeep,
@@ -108,8 +110,9 @@ AfterFailure AskAboutFailure(Program& p, const ListFileWriteResult& result) {
     // Only the folder could not be flushed: the new list is in place, but may not survive a
     // crash until it is.
     const bool inPlace = result.failedStep == ListFileSaveStep::SyncDirectory;
-    const std::string text = FillIn(
-        Text(p, inPlace ? quit_texts::kSavedNotSafe : quit_texts::kNotSaved), {result.reason});
+    const std::string text =
+        FillIn(Text(p, inPlace ? quit_texts::kSavedNotSafe : quit_texts::kNotSaved),
+               {result.reason.in(p.catalog.get())});
     enum { kRetry, kLeave, kBack };
     platform::Question question{
         .title = kTitle,

@@ -14,6 +14,7 @@
 #include "platform/LayerTexts.h"
 #include "platform/TrayTexts.h"
 #include "shell/texts/CatText.h"
+#include "shell/texts/ListFileTexts.h"
 #include "shell/texts/QuitTexts.h"
 
 namespace {
@@ -25,6 +26,7 @@ std::vector<TextId> EveryText() {
     all.insert(all.end(), std::begin(platform::tray_texts::kAll),
                std::end(platform::tray_texts::kAll));
     all.insert(all.end(), std::begin(quit_texts::kAll), std::end(quit_texts::kAll));
+    all.insert(all.end(), std::begin(list_file_texts::kAll), std::end(list_file_texts::kAll));
     return all;
 }
 

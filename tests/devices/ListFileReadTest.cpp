@@ -33,7 +33,7 @@ TEST_P(ListFileRoundTrip, SavedListLoadsBackUnchanged) {
     platform::FileCalls& files = platform::DefaultFileCalls();
 
     const ListFileWriteResult saved = Save(path, entries, files);
-    ASSERT_TRUE(saved.ok()) << saved.reason;
+    ASSERT_TRUE(saved.ok()) << saved.reason.english();
     const std::string bytes = BytesOf(entries);
     EXPECT_TRUE(ReadBytes(path) == bytes);
 
@@ -164,7 +164,8 @@ TEST_P(ListFileReadFailure, ReportsWhatWasRead) {
         return;
     }
     EXPECT_EQ(result.error, c.failure.error);
-    EXPECT_NE(result.reason.find(path.string()), std::string::npos) << result.reason;
+    EXPECT_NE(result.reason.english().find(path.string()), std::string::npos)
+        << result.reason.english();
     EXPECT_EQ(result.anythingRead(), c.someEntries);
     EXPECT_EQ(!loaded.empty(), c.someEntries);
     EXPECT_LT(loaded.size(), entries.size());

@@ -62,8 +62,9 @@ TEST_P(WriteFailsAtEveryByte, OldFileStaysWholeAndTheResultSaysSo) {
 
         EXPECT_EQ(result.failedStep, ListFileSaveStep::Write);
         EXPECT_EQ(result.error, fault.reported);
-        EXPECT_NE(result.reason.find(list.string()), std::string::npos) << result.reason;
-        EXPECT_NE(result.reason.find(std::strerror(fault.reported)), std::string::npos);
+        EXPECT_NE(result.reason.english().find(list.string()), std::string::npos)
+            << result.reason.english();
+        EXPECT_NE(result.reason.english().find(std::strerror(fault.reported)), std::string::npos);
         EXPECT_EQ(ReadBytes(list), BytesOf(kOld));
         EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"devlist"});
     }
@@ -133,7 +134,8 @@ TEST_P(StepFails, OldFileStaysWholeAndTheResultSaysSo) {
     EXPECT_EQ(result.error, fault.error);
     // A temporary file that cannot be made is a matter of the folder.
     const fs::path named = fault.step == ListFileSaveStep::Create ? folder.path() : list;
-    EXPECT_NE(result.reason.find(named.string()), std::string::npos) << result.reason;
+    EXPECT_NE(result.reason.english().find(named.string()), std::string::npos)
+        << result.reason.english();
     EXPECT_EQ(ReadBytes(list), BytesOf(kOld));
     EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"devlist"});
 }
@@ -179,7 +181,7 @@ TEST_P(InterruptedCall, IsRepeated) {
 
     const ListFileWriteResult result = Save(list, newList, files);
 
-    ASSERT_TRUE(result.ok()) << result.reason;
+    ASSERT_TRUE(result.ok()) << result.reason.english();
     EXPECT_TRUE(ReadBytes(list) == BytesOf(newList));
     EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"devlist"});
 }
@@ -230,7 +232,8 @@ TEST(MissingFolder, IsNotCreated) {
 
     EXPECT_EQ(result.failedStep, ListFileSaveStep::Create);
     EXPECT_EQ(result.error, ENOENT);
-    EXPECT_NE(result.reason.find(bin.string()), std::string::npos) << result.reason;
+    EXPECT_NE(result.reason.english().find(bin.string()), std::string::npos)
+        << result.reason.english();
     EXPECT_FALSE(fs::exists(bin));
 }
 
@@ -329,7 +332,7 @@ TEST(NewFile, FollowsTheUmask) {
     const mode_t previous = ::umask(027);
     const ListFileWriteResult result = Save(folder / "devlist", kOld, platform::DefaultFileCalls());
     ::umask(previous);
-    ASSERT_TRUE(result.ok()) << result.reason;
+    ASSERT_TRUE(result.ok()) << result.reason.english();
     EXPECT_EQ(StatOf(folder / "devlist").st_mode & 07777, 0640u);
 }
 
@@ -391,7 +394,7 @@ TEST_P(LinkKept, AndItsTargetReplaced) {
     const ListFileWriteResult result =
         Save(folder / c.links.front().first, kNew, platform::DefaultFileCalls());
 
-    ASSERT_TRUE(result.ok()) << result.reason;
+    ASSERT_TRUE(result.ok()) << result.reason.english();
     for (const auto& [link, text] : texts) {
         ASSERT_TRUE(fs::is_symlink(folder / link)) << link;
         EXPECT_EQ(fs::read_symlink(folder / link).string(), text);

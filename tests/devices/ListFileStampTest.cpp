@@ -52,8 +52,10 @@ TEST_P(ListFileNotRegular, IsUnreadableAtOnceWithItsKind) {
     const ListFileReadResult result = Load(path, loaded, Files());
     EXPECT_EQ(result.status, ListFileReadStatus::Unreadable);
     EXPECT_TRUE(loaded.empty());
-    EXPECT_NE(result.reason.find(path.string()), std::string::npos) << result.reason;
-    EXPECT_NE(result.reason.find(GetParam().reason), std::string::npos) << result.reason;
+    EXPECT_NE(result.reason.english().find(path.string()), std::string::npos)
+        << result.reason.english();
+    EXPECT_NE(result.reason.english().find(GetParam().reason), std::string::npos)
+        << result.reason.english();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +180,7 @@ TEST(ListFileStamp, SavedFileIsKnownUntilAnotherProgramWritesIt) {
     TemporaryFolder directory;
     const fs::path path = directory / "devlist";
     const ListFileWriteResult saved = Save(path, {"Office| 00:1a:2b:3c:4d:5e"}, Files());
-    ASSERT_TRUE(saved.ok()) << saved.reason;
+    ASSERT_TRUE(saved.ok()) << saved.reason.english();
     EXPECT_EQ(CompareWithDisk(path, saved.stamp, Files()), ListFileChange::Unchanged);
     SameSizeInPlace(path);
     EXPECT_EQ(CompareWithDisk(path, saved.stamp, Files()), ListFileChange::Changed);
@@ -194,14 +196,15 @@ TEST(ListFileStamp, SaveExpectingTheOldFileLeavesAChangedOneAlone) {
 
     ListFileWriteResult saved = WriteListFile(
         path, 1, [&](std::size_t i) -> std::string_view { return mine[i]; }, Files(), &read.stamp);
-    ASSERT_TRUE(saved.ok()) << saved.reason;
+    ASSERT_TRUE(saved.ok()) << saved.reason.english();
     EXPECT_EQ(ReadBytes(path), BytesOf(mine));
 
     WriteBytes(path, "Theirs| 00:00:5e:00:53:03\n");
     saved = WriteListFile(
         path, 1, [&](std::size_t i) -> std::string_view { return mine[i]; }, Files(), &saved.stamp);
     EXPECT_EQ(saved.failedStep, ListFileSaveStep::Changed);
-    EXPECT_NE(saved.reason.find(path.string()), std::string::npos) << saved.reason;
+    EXPECT_NE(saved.reason.english().find(path.string()), std::string::npos)
+        << saved.reason.english();
     EXPECT_EQ(ReadBytes(path), "Theirs| 00:00:5e:00:53:03\n");
     EXPECT_EQ(NamesIn(directory.path()), std::set<std::string>{"devlist"});
 }

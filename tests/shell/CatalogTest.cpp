@@ -32,6 +32,7 @@
 #include "platform/help/HelpViewer.h"
 #include "shell/Program.h"
 #include "shell/texts/CatText.h"
+#include "shell/texts/ListFileTexts.h"
 #include "shell/texts/Version.h"
 
 namespace {
@@ -341,8 +342,14 @@ std::vector<QuestionScene> QuestionScenes() {
     };
 }
 
-// Every question, notice and answer that the scene shows.
-std::vector<std::string> AskedIn(const QuestionScene& scene, const std::string& catalog) {
+// Every question, notice and answer that the scene shows, and the folder of the list file,
+// whose paths they name.
+struct Asked {
+    std::vector<std::string> texts;
+    std::string folder;
+};
+
+Asked AskedIn(const QuestionScene& scene, const std::string& catalog) {
     FaultyFileCalls files(platform::DefaultFileCalls());
     if (scene.unreadable) {
         files.failCall(FileCall::Open, EACCES);
@@ -374,7 +381,7 @@ std::vector<std::string> AskedIn(const QuestionScene& scene, const std::string& 
                  running.requester().notices.end());
     asked.insert(asked.end(), running.requester().offered.begin(),
                  running.requester().offered.end());
-    return asked;
+    return {asked, running.folder().path().string()};
 }
 
 // The template with every text changed, in a language that Qt translates:
@@ -439,12 +446,15 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
                  << QStyleFactory::keys();
     }
     // The questions and notices about the list file, each where it comes up, each in a run of
-    // its own. They carry the reasons of the file calls, which are not looked up; so only
-    // their ids are looked for.
+    // its own, with the paths they name taken out: a path is a value, never translated.
     QStringList asked;
     for (const QuestionScene& scene : QuestionScenes()) {
-        for (const std::string& text : AskedIn(scene, catalog)) {
-            asked << QString::fromStdString(text);
+        const Asked inScene = AskedIn(scene, catalog);
+        const QRegularExpression path(
+            QRegularExpression::escape(QString::fromStdString(inScene.folder)) +
+            QStringLiteral("\\S*"));
+        for (const std::string& text : inScene.texts) {
+            asked << QString::fromStdString(text).remove(path);
         }
     }
 
@@ -456,9 +466,14 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
             shown.insert(match.captured(1).toInt());
         }
     }
+    // Why a file call failed shows only when that call fails; the scenes make a few of them.
+    std::set<int> onlyOnFailure;
+    for (const TextId& text : list_file_texts::kAll) {
+        onlyOnFailure.insert(text.id);
+    }
     QStringList unseen;
     for (const int id : TemplateIds()) {
-        if (shown.count(id) == 0) {
+        if (shown.count(id) == 0 && onlyOnFailure.count(id) == 0) {
             unseen << QStringLiteral("dorvale-%1").arg(id);
         }
     }
@@ -467,19 +482,18 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
     // What is left of each text without its "Z" texts, the fixed texts and
     // the values filled into them has no words.
     QStringList leftOver{
-        QString::fromUtf8(fixed_texts::kScreenTitle),
-        QString::fromUtf8(fixed_texts::kCopyright),
-        QString::fromUtf8(fixed_texts::kCredits),
-        QString::fromUtf8(fixed_texts::kDescription),
-        QString::fromUtf8(fixed_texts::kAuthor),
-        QString::fromUtf8(fixed_texts::kToolkitMenu),
-        QString::fromUtf8(fixed_texts::kProgramName),
-        QApplication::font().family(),
+        QString::fromUtf8(fixed_texts::kScreenTitle), QString::fromUtf8(fixed_texts::kCopyright),
+        QString::fromUtf8(fixed_texts::kCredits), QString::fromUtf8(fixed_texts::kDescription),
+        QString::fromUtf8(fixed_texts::kAuthor), QString::fromUtf8(fixed_texts::kToolkitMenu),
+        QString::fromUtf8(fixed_texts::kProgramName), QApplication::font().family(),
 
         QString::fromStdString(std::error_code(ENOENT, std::generic_category()).message()),
+        // The system's reasons in the questions about the list file.
+        QString::fromStdString(std::error_code(EACCES, std::generic_category()).message()),
+        QString::fromStdString(std::error_code(ENOSPC, std::generic_category()).message()),
         QStringLiteral("Nowhere")};
     leftOver += filledIn;
-    for (const QString& text : texts) {
+    for (const QString& text : texts + asked) {
         QString rest = text;
         // The key of a shortcut, as in "Ctrl+H", is a key and no word.
         rest.remove(QRegularExpression(QStringLiteral("\\+.$")));

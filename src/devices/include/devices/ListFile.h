@@ -10,9 +10,26 @@
 #include "devices/ListFileStamp.h"
 #include "platform/EntryStore.h"
 #include "platform/FileCalls.h"
+#include "shell/texts/CatText.h"
+#include "shell/texts/FillIn.h"
 
 // The device list on disk: one entry per line, each entry's bytes followed by a line feed, in
 // list order, nothing else. Bytes are kept exactly (carriage returns, zero bytes, anything).
+
+// Why the list file could not be read or saved, for the user: a text of the catalog with the
+// file's path and the system's reason filled in, which are never translated.
+struct ListFileReason {
+    TextId text{-1, ""};
+    std::string path;
+    std::string detail;  // the system's reason, if any
+
+    // In the catalog's language; in English without one.
+    std::string in(const platform::Catalog* catalog) const {
+        return FillIn(CatText(catalog, text), {path, detail});
+    }
+    std::string english() const { return in(nullptr); }
+    bool empty() const { return text.id < 0; }
+};
 
 enum class ListFileReadStatus {
     Loaded,      // every entry in the file was appended
@@ -24,7 +41,7 @@ enum class ListFileReadStatus {
 struct ListFileReadResult {
     ListFileReadStatus status = ListFileReadStatus::Loaded;
     int error = 0;            // errno, when Unreadable
-    std::string reason;       // for the user, when Unreadable
+    ListFileReason reason;    // for the user, when Unreadable
     std::size_t entries = 0;  // entries appended; when Unreadable, the list is incomplete
     std::uint64_t bytes = 0;  // bytes read from the file
     ListFileStamp stamp;      // the file as it was read; not present when Missing
@@ -59,9 +76,9 @@ enum class ListFileSaveStep {
 
 struct ListFileWriteResult {
     ListFileSaveStep failedStep = ListFileSaveStep::None;
-    int error = 0;        // errno of the failed step
-    std::string reason;   // for the user, naming the file or directory
-    ListFileStamp stamp;  // the file as written, when the new list is in place
+    int error = 0;          // errno of the failed step
+    ListFileReason reason;  // for the user, naming the file or directory
+    ListFileStamp stamp;    // the file as written, when the new list is in place
 
     bool ok() const { return failedStep == ListFileSaveStep::None; }
 };

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <initializer_list>
-#include <string>
-#include <string_view>
-
 #include "shell/texts/CatText.h"
+#include "shell/texts/FillIn.h"
 
 // The questions and notices about the list file: at start, when it could not be read, and at
 // quit, when it cannot be saved or another program changed it. "%1", "%2" stand for the texts
@@ -46,18 +43,3 @@ inline constexpr TextId kAll[] = {
     kChanged,         kReplaceWithThisList, kKeepTheOther, kSavedBeside,
     kOtherKeptBeside, kNotSavedBeside};
 }  // namespace quit_texts
-
-// The text with "%1", "%2", ... replaced by the values in turn.
-inline std::string FillIn(std::string_view text, std::initializer_list<std::string_view> values) {
-    std::string filled;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' &&
-            text[i + 1] < char('1' + values.size())) {
-            filled += *(values.begin() + (text[i + 1] - '1'));
-            ++i;
-        } else {
-            filled += text[i];
-        }
-    }
-    return filled;
-}
