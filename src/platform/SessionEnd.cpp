@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -155,8 +156,10 @@ void SessionEnd::displayLost() {
     finished_ = true;
     const int status = handlers_.saveNow ? handlers_.saveNow() : 1;
     // The plugin would end the process right after this with a status of its own; the status of
-    // the save tells more.
-    std::exit(status);
+    // the save tells more. The list is on disk by now, so the process ends at once: running the
+    // toolkit's global destructors with its display connection and threads half gone can hang.
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 }  // namespace platform
