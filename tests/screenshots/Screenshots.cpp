@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), size));
         for (const ShownWindowInfo& info : EveryWindow()) {
             QWidget* window = ShowWindow(running, info.window);
-            // Let the layouts settle in the new font.
-            QTest::qWait(50);
+            // Let the layouts settle in the new font before the picture is taken.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
             const QString name = sizes.size() > 1 && size != sizes.front()
                                      ? QStringLiteral("%1-%2pt.png").arg(info.fileName).arg(size)
                                      : QStringLiteral("%1.png").arg(info.fileName);

@@ -7,9 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "GuiSteps.h"
 #include "ProgramFixture.h"
@@ -37,13 +35,6 @@ QList<WId> Stacking() {
 }
 
 // The window manager has taken over the screen.
-bool WindowManagerRuns() {
-    QProcess xprop;
-    xprop.start(QStringLiteral(XPROP_PATH), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    xprop.waitForFinished();
-    return xprop.readAllStandardOutput().contains("window id");
-}
-
 // Shown, and framed by the window manager.
 bool Managed(QWidget* window) {
     return window->isVisible() && window->frameGeometry() != window->geometry();
@@ -133,14 +124,15 @@ int main(int argc, char** argv) {
     ::setenv("DISPLAY", server.display().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     session::Environment environment({{"DISPLAY", server.display()}});
+    // The window manager announces itself on the root window. xprop, started first, reports
+    // each change of the root's properties, a line at a time (stdbuf: its output is a pipe).
+    session::Child rootProperties({"stdbuf", "-oL", XPROP_PATH, "-root", "-spy"},
+                                  environment.get());
     session::Child windowManager({OPENBOX_PATH, "--sm-disable"}, environment.get());
-    const auto deadline = std::chrono::steady_clock::now() + session::kMostWait;
-    while (!WindowManagerRuns()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            std::fprintf(stderr, "openbox did not start\n");
-            return 1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!rootProperties.saysWithin("_NET_SUPPORTING_WM_CHECK(WINDOW): window id",
+                                   session::kMostWait)) {
+        std::fprintf(stderr, "openbox did not start\n");
+        return 1;
     }
     DialogWindowTest test;
     return QTest::qExec(&test, argc, argv);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -112,18 +113,46 @@ class Child {
     void say(const std::string& text) {
         [[maybe_unused]] const ssize_t written = ::write(toChild_, text.data(), text.size());
     }
-    // The exit status once it has ended, none when it does not end in time or is killed.
+    // The exit status once it has ended, none when it does not end in time or is killed. The
+    // wait is on a process file descriptor, so it wakes at the child's end, not on a timer.
     std::optional<int> wait() {
-        const auto deadline = std::chrono::steady_clock::now() + kMostWait;
+        const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        if (process < 0) {
+            return std::nullopt;
+        }
+        pollfd ended{process, POLLIN, 0};
+        const int ready = ::poll(&ended, 1, int(std::chrono::milliseconds(kMostWait).count()));
+        ::close(process);
         int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return std::nullopt;  // the destructor kills it
-            }
-            std::this_thread::sleep_for(10ms);
+        if (ready != 1 || ::waitpid(pid_, &status, 0) != pid_) {
+            return std::nullopt;  // the destructor kills it
         }
         pid_ = -1;
         return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+    }
+    // Whether a line of its output that holds `part` comes within `most`.
+    bool saysWithin(const std::string& part, std::chrono::milliseconds most) {
+        const auto deadline = std::chrono::steady_clock::now() + most;
+        std::string text;
+        while (true) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd readable{fromChild_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, int(left.count())) != 1) {
+                return false;
+            }
+            char c;
+            if (::read(fromChild_, &c, 1) != 1) {
+                return false;
+            }
+            if (c != '\n') {
+                text += c;
+            } else if (text.find(part) != std::string::npos) {
+                return true;
+            } else {
+                text.clear();
+            }
+        }
     }
 
   private:
