@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -92,6 +91,7 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
     const std::size_t start = text.size();
     text.room(expected + 1);
     std::size_t lineStart = start;  // where the line being read began
+    const std::size_t entriesBefore = into.size();
     for (;;) {
         const std::size_t have = text.size() - start;
         const std::size_t piece =
@@ -105,6 +105,7 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
             }
             // Only whole lines count as read.
             text.truncate(lineStart);
+            result.entries = into.size() - entriesBefore;
             return Unreadable(std::move(result), list_file_texts::kCannotRead, path, error);
         }
         if (got == 0) {
@@ -115,16 +116,8 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
         if (hash) {
             hash->add(place, static_cast<std::size_t>(got));
         }
-        const char* const base = text.data();
-        const char* next = place;
-        const char* const end = place + got;
-        while (const auto* lineFeed = static_cast<const char*>(
-                   std::memchr(next, '\n', static_cast<std::size_t>(end - next)))) {
-            into.add(lineStart, static_cast<std::size_t>(lineFeed - base) - lineStart);
-            ++result.entries;
-            next = lineFeed + 1;
-            lineStart = static_cast<std::size_t>(next - base);
-        }
+        // The lines that end in this piece; the one begun last is finished by a later piece.
+        lineStart = into.addLines(lineStart, text.size());
     }
     if (lineStart < text.size()) {
         // Text after the last line feed is the last entry; it gets a line feed of its own.
@@ -132,8 +125,8 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
         *text.room(1) = '\n';
         text.added(1);
         into.add(lineStart, length);
-        ++result.entries;
     }
+    result.entries = into.size() - entriesBefore;
     if (hash) {
         result.stamp.hash = hash->digest();
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -168,3 +169,41 @@ TEST(EntryStore, HoldsATextLongerThanAPackedSpanDescribes) {
 }
 
 }  // namespace
+
+// Lines are found many bytes at a time: whatever the line lengths, wherever the text is cut
+// into the pieces it is read in, the entries are those of a plain split, and the text after
+// the last line feed is left for the next piece.
+TEST(EntryStore, FindsTheSameLinesHoweverTheTextIsCutIntoPieces) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> entries;
+        const int count = int(random() % 80);
+        for (int i = 0; i < count; ++i) {
+            // Lengths around the block sizes, with line feeds next to each other too.
+            const std::size_t length = random() % 4 == 0 ? random() % 3 : random() % 140;
+            std::string entry(length, 'x');
+            for (char& c : entry) {
+                c = char("ab\r\0| :"[random() % 7]);
+            }
+            entries.push_back(entry);
+        }
+        const std::string tail = random() % 2 == 0 ? "" : std::string(random() % 70, 't');
+        const std::string bytes = FileBytes(entries) + tail;
+
+        EntryLines lines;
+        if (!bytes.empty()) {
+            std::memcpy(lines.text.room(bytes.size()), bytes.data(), bytes.size());
+            lines.text.added(bytes.size());
+        }
+        std::size_t lineStart = 0;
+        for (std::size_t cut = 0; cut < bytes.size();) {
+            const std::size_t next = std::min(bytes.size(), cut + 1 + random() % 200);
+            lineStart = lines.addLines(lineStart, next);
+            cut = next;
+        }
+        ASSERT_EQ(lineStart, bytes.size() - tail.size()) << "round " << round;
+        EntryStore store;
+        store.append(std::move(lines));
+        ASSERT_EQ(Contents(store), entries) << "round " << round;
+    }
+}

@@ -18,6 +18,9 @@ class LineIndex {
 
     // The next line: `length` bytes at `offset`, where the last line ended.
     void add(std::size_t offset, std::size_t length);
+    // Every line that ends in `text` between `from` and `to`, the first beginning at `from`,
+    // where the last line ended. Returns where the text after the last line feed begins.
+    std::size_t addLines(const char* text, std::size_t from, std::size_t to);
     std::size_t size() const { return count_; }
     // Where line `line` of `text` begins; for `size()`, where the last ends.
     std::size_t offsetOf(const char* text, std::size_t line) const;
@@ -40,6 +43,11 @@ class EntryLines {
     // The text of `length` bytes at `offset` of `text` is the next entry; it
     // starts where the last one's line feed was, and a line feed follows it.
     void add(std::size_t offset, std::size_t length) { index_.add(offset, length); }
+    // Every line of `text` that ends between `from` and `to`, the first beginning at `from`,
+    // where the last one's line feed was. Returns where the rest of the text begins.
+    std::size_t addLines(std::size_t from, std::size_t to) {
+        return index_.addLines(text.data(), from, to);
+    }
     std::size_t size() const { return index_.size(); }
     // Calls `take` with each entry in order.
     template <typename Take>
