@@ -1,19 +1,40 @@
 #include "devices/DeviceListFile.h"
 
+#include <system_error>
+#include <utility>
+
 #include "platform/ListView.h"
 
 std::filesystem::path DeviceListPath(const std::filesystem::path& programDir) {
     return programDir / "bin" / "devlist";
 }
 
-ListFileReadResult LoadDeviceList(platform::ListView& list, const std::filesystem::path& path,
-                                  platform::FileCalls& files) {
-    // The file is read into the buffer its entries stay in, and the view is
-    // told once, not for each of what may be a million entries.
-    platform::EntryLines lines;
-    ListFileReadResult result = ReadListFile(path, lines, files);
-    list.append(std::move(lines));
-    return result;
+DeviceListReading::DeviceListReading(std::filesystem::path path, platform::FileCalls& files) {
+    // The file is read into the buffer its entries stay in.
+    auto read = [path = std::move(path), &files] {
+        Read done;
+        done.result = ReadListFile(path, done.lines, files);
+        return done;
+    };
+    try {
+        read_ = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        // No thread to spare: the file is read when the list asks for it.
+        read_ = std::async(std::launch::deferred, read);
+    }
+}
+
+DeviceListReading::~DeviceListReading() {
+    if (read_.valid()) {
+        read_.wait();
+    }
+}
+
+ListFileReadResult LoadDeviceList(platform::ListView& list, DeviceListReading&& reading) {
+    DeviceListReading::Read done = reading.read_.get();
+    // The view is told once, not for each of what may be a million entries.
+    list.append(std::move(done.lines));
+    return done.result;
 }
 
 ListFileWriteResult SaveDeviceList(const platform::ListView& list,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "QuitSave.h"
 #include "actions/DeviceHooks.h"
 #include "actions/WakeHook.h"
 #include "devices/DeviceListFile.h"
@@ -14,7 +15,6 @@
 #include "platform/FileCalls.h"
 #include "platform/ListView.h"
 #include "platform/Window.h"
-#include "QuitSave.h"
 #include "shell/texts/QuitTexts.h"
 #include "ui/ObjectTree.h"
 
@@ -66,6 +66,10 @@ Program::Program(Environment env)
 Program::~Program() = default;
 
 FailureCode StartUp(Program& p) {
+    // Reading a long list takes about as long as building the windows; both go on at once.
+    const std::filesystem::path list = DeviceListPath(p.environment.programDir);
+    p.listReading.emplace(list, p.files);
+
     p.localeLibrary = p.libraries.open("locale.library", kLocaleVersion);
     if (!p.localeLibrary) {
         return ErrNoLocale;
@@ -107,8 +111,8 @@ FailureCode StartUp(Program& p) {
     WireNotifications(p.objects, p.hooks);
 
     p.objects.MainWindow->setOpen(true);
-    const std::filesystem::path list = DeviceListPath(p.environment.programDir);
-    p.loaded = LoadDeviceList(*p.objects.DeviceListView, list, p.files);
+    p.loaded = LoadDeviceList(*p.objects.DeviceListView, std::move(*p.listReading));
+    p.listReading.reset();
     p.seen = p.loaded.stamp;
     p.unreadable = p.loaded.status == ListFileReadStatus::Unreadable;
     if (p.unreadable) {

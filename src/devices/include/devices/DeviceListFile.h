@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 
 #include "devices/ListFile.h"
 
@@ -11,10 +12,28 @@ class ListView;
 // The list file of the program folder: bin/devlist.
 std::filesystem::path DeviceListPath(const std::filesystem::path& programDir);
 
-// Appends every entry of the list file to the list, in the file's order,
-// selecting none. The result tells whether the file could be read.
-ListFileReadResult LoadDeviceList(platform::ListView& list, const std::filesystem::path& path,
-                                  platform::FileCalls& files);
+// The list file, read on a thread of its own from the moment this is made, so that a long list
+// is read while the windows are being built. Destroying it waits for the read to end. Nothing
+// else may use `files` until LoadDeviceList has taken the read.
+class DeviceListReading {
+  public:
+    DeviceListReading(std::filesystem::path path, platform::FileCalls& files);
+    DeviceListReading(DeviceListReading&&) = default;
+    DeviceListReading& operator=(DeviceListReading&&) = default;
+    ~DeviceListReading();
+
+  private:
+    friend ListFileReadResult LoadDeviceList(platform::ListView& list, DeviceListReading&& reading);
+    struct Read {
+        platform::EntryLines lines;
+        ListFileReadResult result;
+    };
+    std::future<Read> read_;
+};
+
+// Appends every entry of the list file to the list, in the file's order, selecting none, once
+// the read has ended. The result tells whether the file could be read.
+ListFileReadResult LoadDeviceList(platform::ListView& list, DeviceListReading&& reading);
 
 // Writes every entry of the list to the list file, the top entry first; with `expected`, only
 // while the file is still as expected (WriteListFile).

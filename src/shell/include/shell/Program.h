@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "devices/DeviceListFile.h"
 #include "devices/ListDisplay.h"
 #include "devices/ListFile.h"
 #include "platform/Catalog.h"
@@ -45,6 +47,8 @@ struct Program {
     Objects objects;
     DisplayBuffer displayBuffer;
 
+    // The list file being read while the rest starts up, until the list takes it.
+    std::optional<DeviceListReading> listReading;
     // How the list file read at start-up.
     ListFileReadResult loaded;
     // The list file as this run last read or wrote it: another program's change since is
