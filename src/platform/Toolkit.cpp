@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "DeferredIconStyle.h"
+
 namespace platform {
 
 namespace {
@@ -49,6 +51,7 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     QCoreApplication::setOrganizationName(QStringLiteral("dorvale"));
     QCoreApplication::setApplicationName(QStringLiteral("Dorvale"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    UseStyle(QApplication::style());
     return toolkit;
 }
 

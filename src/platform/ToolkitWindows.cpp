@@ -13,6 +13,7 @@
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
+#include "DeferredIconStyle.h"
 #include "WindowFit.h"
 #include "platform/LayerTexts.h"
 
@@ -86,15 +87,16 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog) {
     auto* style = new QComboBox;
     style->setObjectName(QStringLiteral("StyleChooser"));
     style->addItems(QStyleFactory::keys());
-    style->setCurrentText(QApplication::style()->name());
+    const QString current = StyleName(QApplication::style());
+    style->setCurrentText(current);
     for (int i = 0; i < style->count(); ++i) {
-        if (style->itemText(i).compare(QApplication::style()->name(), Qt::CaseInsensitive) == 0) {
+        if (style->itemText(i).compare(current, Qt::CaseInsensitive) == 0) {
             style->setCurrentIndex(i);
         }
     }
     form->addRow(Text(catalog, layer_texts::kSettingsStyle), style);
     QObject::connect(style, &QComboBox::currentTextChanged, window, [base](const QString& name) {
-        QApplication::setStyle(name);
+        UseStyle(QStyleFactory::create(name));
         QSettings settings;
         settings.setValue(Group(base) + QStringLiteral("/style"), name);
     });
@@ -131,7 +133,7 @@ void ApplySavedLook(const std::string& base) {
     QSettings settings;
     const QString style = settings.value(Group(base) + QStringLiteral("/style")).toString();
     if (!style.isEmpty()) {
-        QApplication::setStyle(style);
+        UseStyle(QStyleFactory::create(style));
     }
     const QString font = settings.value(Group(base) + QStringLiteral("/font")).toString();
     QFont saved;

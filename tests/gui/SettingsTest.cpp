@@ -3,13 +3,18 @@
 // program with a new application; the settings live in the test process's own folder.
 #include <QComboBox>
 #include <QFontDialog>
+#include <QImage>
+#include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
+#include <memory>
 
 #include "GuiSteps.h"
 #include "ProgramFixture.h"
@@ -29,6 +34,20 @@ QWidget* OpenSettingsWindow() {
     return settings;
 }
 
+// The name of the style in use; the application's style is a proxy that defers its icons.
+QString StyleInUse() {
+    const QStyle* style = QApplication::style();
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) {
+        style = proxy->baseStyle();
+    }
+    return style->name();
+}
+
+// What an icon shows, as pixels.
+QImage Picture(const QIcon& icon) {
+    return icon.pixmap(32, 32).toImage();
+}
+
 QStringList KeysUnder(const QString& group) {
     QSettings settings;
     settings.beginGroup(group);
@@ -43,6 +62,7 @@ class SettingsTest : public QObject {
   private slots:
     void windowPlacesAreRememberedUntilForgotten();
     void chosenStyleAndFontLastAcrossARestart();
+    void standardIconsShowTheStylesPicturesAlsoAfterAStyleChange();
 };
 
 void SettingsTest::windowPlacesAreRememberedUntilForgotten() {
@@ -102,7 +122,7 @@ void SettingsTest::chosenStyleAndFontLastAcrossARestart() {
     const QFont chosenFont(QStringLiteral("DejaVu Sans"), 17);
     {
         RunningProgram running;
-        defaultStyle = QApplication::style()->name();
+        defaultStyle = StyleInUse();
         defaultFont = QApplication::font();
         QVERIFY(defaultFont.pointSize() != chosenFont.pointSize());
         for (const QString& key : QStyleFactory::keys()) {
@@ -136,7 +156,7 @@ void SettingsTest::chosenStyleAndFontLastAcrossARestart() {
     saved.sync();
     {
         RunningProgram running;
-        QCOMPARE(QApplication::style()->name().toLower(), defaultStyle.toLower());
+        QCOMPARE(StyleInUse().toLower(), defaultStyle.toLower());
         QCOMPARE(QApplication::font().pointSize(), defaultFont.pointSize());
         QCOMPARE(running.quit(), 0);
     }
@@ -145,11 +165,43 @@ void SettingsTest::chosenStyleAndFontLastAcrossARestart() {
     saved.sync();
     {
         RunningProgram running;
-        QCOMPARE(QApplication::style()->name().toLower(), chosenStyle.toLower());
+        QCOMPARE(StyleInUse().toLower(), chosenStyle.toLower());
         QCOMPARE(QApplication::font().family(), chosenFont.family());
         QCOMPARE(QApplication::font().pointSize(), chosenFont.pointSize());
         QCOMPARE(running.quit(), 0);
     }
+}
+
+// The style's standard icons are made only when drawn; they must show what the style itself
+// would, also for an icon handed out before the style was changed.
+void SettingsTest::standardIconsShowTheStylesPicturesAlsoAfterAStyleChange() {
+    RunningProgram running;
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_ComputerIcon, QStyle::SP_MessageBoxWarning,
+                                            QStyle::SP_ToolBarHorizontalExtensionButton};
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(StyleInUse()));
+    QVERIFY(plain != nullptr);
+    for (const QStyle::StandardPixmap icon : icons) {
+        QVERIFY(!Picture(plain->standardIcon(icon)).isNull());
+        QCOMPARE(Picture(QApplication::style()->standardIcon(icon)),
+                 Picture(plain->standardIcon(icon)));
+    }
+
+    // The menu bar's overflow button got its icon at start, from the style of then.
+    auto* overflow = RunningProgram::find<QMenuBar>("MenuStrip")->findChild<QToolButton*>();
+    QVERIFY(overflow != nullptr);
+    const QIcon handedOut = overflow->icon();
+    QString other;
+    for (const QString& key : QStyleFactory::keys()) {
+        if (key.compare(StyleInUse(), Qt::CaseInsensitive) != 0) {
+            other = key;
+        }
+    }
+    QVERIFY2(!other.isEmpty(), "only one widget style is installed");
+    OpenSettingsWindow()->findChild<QComboBox*>("StyleChooser")->setCurrentText(other);
+    QCOMPARE(StyleInUse().toLower(), other.toLower());
+    QVERIFY(!Picture(handedOut).isNull());
+    QCOMPARE(running.quit(), 0);
+    QSettings().remove("DORVALE/style");
 }
 
 QTEST_APPLESS_MAIN(SettingsTest)
