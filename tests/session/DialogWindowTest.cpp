@@ -11,6 +11,7 @@
 
 #include "GuiSteps.h"
 #include "ProgramFixture.h"
+#include "TemporaryFolder.h"
 #include "XServer.h"
 
 using namespace steps;
@@ -120,6 +121,10 @@ void DialogWindowTest::helpStaysUsableWhileADialogIsOpen() {
 }
 
 int main(int argc, char** argv) {
+    // Window places saved by an earlier run would decide where the windows open, and whether
+    // the window manager has framed them yet when a slot looks: every run starts with none.
+    TemporaryFolder settings;
+    ::setenv("XDG_CONFIG_HOME", settings.path().c_str(), 1);
     session::XServer server;
     ::setenv("DISPLAY", server.display().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
