@@ -98,13 +98,15 @@ Group* Group::Create(const GroupAttributes& attributes, const std::vector<Object
     QBoxLayout* layout = attributes.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(widget))
                                                : static_cast<QBoxLayout*>(new QVBoxLayout(widget));
     layout->setContentsMargins(0, 0, 0, 0);
-    int widest = 0;
     for (Object* child : children) {
-        QWidget* childWidget = child->widget();
-        layout->addWidget(childWidget, attributes.sameSize ? 1 : 0);
-        widest = std::max(widest, childWidget->sizeHint().width());
+        layout->addWidget(child->widget(), attributes.sameSize ? 1 : 0);
     }
     if (attributes.sameSize) {
+        // Asked for only here: a size hint can cost laying out the child's text.
+        int widest = 0;
+        for (Object* child : children) {
+            widest = std::max(widest, child->widget()->sizeHint().width());
+        }
         for (Object* child : children) {
             child->widget()->setMinimumWidth(widest);
         }
