@@ -2,7 +2,6 @@
 // removing and re-ordering reach the file when the program quits.
 #include <QHeaderView>
 #include <QMimeData>
-#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -98,7 +97,8 @@ void DeviceListTest::removeTakesTheSelectedEntryAtQuit() {
     QCOMPARE(Entries(running), Strings(remaining));
     QCOMPARE(List()->model()->rowCount(), int(remaining.size()));
     // An empty list keeps its title row.
-    QVERIFY(!List()->horizontalHeader()->isHidden());
+    QVERIFY(List()->findChild<QHeaderView*>());
+    QVERIFY(!List()->findChild<QHeaderView*>()->isHidden());
     QCOMPARE(List()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
     QCOMPARE(running.folder().readListFile(), before);
 

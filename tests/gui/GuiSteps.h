@@ -2,12 +2,12 @@
 // from them, shared by the GUI tests.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -34,8 +34,8 @@ inline char* toString(const std::vector<std::string>& texts) {
 
 namespace steps {
 
-inline QTableView* List() {
-    return RunningProgram::find<QTableView>("DeviceListView");
+inline QAbstractItemView* List() {
+    return RunningProgram::find<QAbstractItemView>("DeviceListView");
 }
 
 inline QLineEdit* Field(const QString& name) {
@@ -53,14 +53,14 @@ inline void Click(const char* button) {
 
 // Clicks an entry of the list as the user does, on the viewport.
 inline void ClickEntry(int row) {
-    QTableView* list = List();
+    QAbstractItemView* list = List();
     const QRect rect = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 // Offscreen, a double-click only counts after a click on the same spot.
 inline void DoubleClickEntry(int row) {
-    QTableView* list = List();
+    QAbstractItemView* list = List();
     const QRect rect = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());

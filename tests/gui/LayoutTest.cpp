@@ -2,12 +2,12 @@
 // it, measured with the font's own metrics, no window is larger than a small
 // screen, and going back to the smaller font shrinks the windows again.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTableView>
 #include <QTest>
 #include <QTextDocument>
 
@@ -93,26 +93,28 @@ QStringList Misfits(QWidget* window) {
             check(combo->width() >=
                       metrics.horizontalAdvance(combo->currentText()) + metrics.height() + 8,
                   combo, "text cut");
-        } else if (auto* table = qobject_cast<QTableView*>(widget)) {
+        } else if (auto* table = qobject_cast<QAbstractItemView*>(widget);
+                   table != nullptr && qobject_cast<QHeaderView*>(widget) == nullptr) {
             QAbstractItemModel* model = table->model();
-            QFont bold = table->horizontalHeader()->font();
+            const QHeaderView* titles = table->findChild<QHeaderView*>();
+            QFont bold = titles->font();
             bold.setBold(true);
             const QFontMetrics titleMetrics(bold);
             for (int column = 0; column < 2; ++column) {
                 const QString header = model->headerData(column, Qt::Horizontal).toString();
-                check(table->columnWidth(column) >= titleMetrics.horizontalAdvance(header) + 4,
+                check(titles->sectionSize(column) >= titleMetrics.horizontalAdvance(header) + 4,
                       table, "column title cut: " + header);
             }
-            check(table->columnWidth(1) >=
+            check(titles->sectionSize(1) >=
                       metrics.horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 6,
                   table, "MAC column cut");
             for (int row = 0; row < model->rowCount(); ++row) {
                 const QString mac = model->index(row, 1).data().toString();
-                check(table->columnWidth(1) >= metrics.horizontalAdvance(mac) + 6, table,
+                check(titles->sectionSize(1) >= metrics.horizontalAdvance(mac) + 6, table,
                       "MAC address cut: " + mac);
                 // Rows that do not touch: room above and below the text.
-                check(table->rowHeight(row) >= metrics.height() + 2, table,
-                      QStringLiteral("row %1 too low").arg(row));
+                check(table->visualRect(model->index(row, 0)).height() >= metrics.height() + 2,
+                      table, QStringLiteral("row %1 too low").arg(row));
             }
         }
     }

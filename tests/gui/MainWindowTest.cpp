@@ -1,5 +1,6 @@
 // The main window, its menus and the ways out, driven through the real
 // widgets of a program started in this process.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -79,7 +79,7 @@ void MainWindowTest::showsItsTextsKeysAndHelps() {
         QCOMPARE(button->toolTip(), QString());
         QCOMPARE(button->parentWidget()->toolTip(), QString::fromUtf8(e.help));
     }
-    auto* list = RunningProgram::find<QTableView>("DeviceListView");
+    auto* list = RunningProgram::find<QAbstractItemView>("DeviceListView");
     QCOMPARE(list->toolTip(), QStringLiteral("Address list."));
 
     // The three buttons share one width, and Wake up spans the window.
@@ -107,10 +107,11 @@ void MainWindowTest::altAndTheMarkedLetterPressTheButton() {
 
 void MainWindowTest::titleRowIsBoldAndListStartsEmpty() {
     RunningProgram running({.noListFile = true});
-    auto* list = RunningProgram::find<QTableView>("DeviceListView");
+    auto* list = RunningProgram::find<QAbstractItemView>("DeviceListView");
     QVERIFY(list);
     QCOMPARE(list->model()->rowCount(), 0);
-    QVERIFY(!list->horizontalHeader()->isHidden());
+    QVERIFY(list->findChild<QHeaderView*>());
+    QVERIFY(!list->findChild<QHeaderView*>()->isHidden());
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
     QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("MAC address"));

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleFactory>
-#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -91,7 +91,7 @@ void CatalogTest::sharedIdsChangeTogetherAndFixedTextsStay() {
     QCOMPARE(Menu("MenuWake")->text(), QStringLiteral("Aufwecken"));
     QCOMPARE(Text("WakeButton"), QStringLiteral("Aufwecken"));
     // Id 17: both name labels and the first column title, in bold.
-    auto* list = RunningProgram::find<QTableView>("DeviceListView");
+    auto* list = RunningProgram::find<QAbstractItemView>("DeviceListView");
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Gerätename"));
     QVERIFY(list->model()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     for (const char* window : {"AddWindow", "EditWindow"}) {
@@ -296,7 +296,8 @@ void Collect(QWidget* window, QStringList& texts, QStringList& qtTexts) {
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             (qobject_cast<QDialogButtonBox*>(button->parentWidget()) ? qtTexts : texts)
                 << button->text();
-        } else if (auto* view = qobject_cast<QTableView*>(widget)) {
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(widget);
+                   view != nullptr && qobject_cast<QHeaderView*>(widget) == nullptr) {
             for (int column = 0; column < 2; ++column) {
                 texts << view->model()->headerData(column, Qt::Horizontal).toString();
             }

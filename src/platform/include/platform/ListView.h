@@ -11,6 +11,7 @@
 namespace platform {
 
 class EntryLines;
+class ListModel;
 
 // Fills the texts of one row's columns: an entry's, or the title row's when
 // the entry is null. The texts must stay valid until the next call.
@@ -59,10 +60,8 @@ class ListView : public Object {
     void onDeleteKey(std::function<void()> notify);
 
   private:
-    class Model;
-    class View;
-    ListView(QObject* view, Model* model);
-    Model* model_;
+    ListView(QObject* view, ListModel* model);
+    ListModel* model_;
 };
 
 }  // namespace platform

@@ -1,0 +1,51 @@
+// The rows of a list view: the entries in their store, each shown as two
+// columns through the list's display procedure.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "TextEscapes.h"
+#include "platform/EntryStore.h"
+#include "platform/ListView.h"
+
+namespace platform {
+
+// The model owns the entry texts and asks the display procedure for the
+// columns of each row as the view draws it.
+class ListModel : public QAbstractTableModel {
+  public:
+    explicit ListModel(DisplayProcedure display) : display_(std::move(display)) {}
+
+    EntryStore store;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool dropMimeData(const QMimeData* mime, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                  const QModelIndex& destinationParent, int destinationChild) override;
+
+    void insertAt(std::size_t position, std::string_view text);
+    void appendLines(EntryLines&& lines);
+    void removeAt(std::size_t position);
+
+  private:
+    const ShownText& rowText(int row, int column) const;
+    void forgetRow() { cachedRow_ = -1; }
+
+    DisplayProcedure display_;
+    mutable int cachedRow_ = -1;
+    mutable std::array<ShownText, 2> cached_;
+};
+
+}  // namespace platform
