@@ -1,8 +1,12 @@
 // The device list as the list file fills it: how entries are shown, and how
-// removing and re-ordering reach the file when the program quits.
+// removing and re-ordering reach the file when the program quits, and how a
+// long list scrolls.
+#include <QApplication>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "GuiSteps.h"
@@ -21,6 +25,8 @@ class DeviceListTest : public QObject {
     void reorderingReachesTheFile_data();
     void reorderingReachesTheFile();
     void bytesRoundTripWithAFinalLineFeed();
+    void longListScrollsToItsLastRow_data();
+    void longListScrollsToItsLastRow();
 };
 
 void DeviceListTest::showsEachEntryInTwoColumns_data() {
@@ -160,6 +166,60 @@ void DeviceListTest::bytesRoundTripWithAFinalLineFeed() {
     QCOMPARE(running.quit(), 0);
     QCOMPARE(running.folder().readListFile(),
              "Last\nOffice| 00:1a:2b:3c:4d:5e\r\nZero\0byte| 00:11:22:33:44:55\n"s);
+}
+
+void DeviceListTest::longListScrollsToItsLastRow_data() {
+    QTest::addColumn<int>("entries");
+    QTest::newRow("more than a screenful") << 40;
+    // Far more rows than pixels fit in an int.
+    QTest::newRow("a million") << 1000000;
+}
+
+void DeviceListTest::longListScrollsToItsLastRow() {
+    QFETCH(int, entries);
+    std::string file;
+    for (int i = 0; i < entries; ++i) {
+        file += "D" + std::to_string(i) + "| 1\n";
+    }
+    RunningProgram running({.listFile = file});
+    QAbstractItemView* list = List();
+    QAbstractItemModel* model = list->model();
+    QCOMPARE(model->rowCount(), entries);
+    QScrollBar* bar = list->verticalScrollBar();
+    const QRect shown = list->viewport()->rect();
+    const int x = shown.center().x();
+
+    // End selects the last entry and scrolls it into sight, at the bottom.
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(Selected(running), long(entries - 1));
+    QCOMPARE(bar->value(), bar->maximum());
+    const QRect last = list->visualRect(model->index(entries - 1, 0));
+    QVERIFY(shown.contains(last));
+    QVERIFY(last.bottom() + last.height() > shown.bottom());
+    QVERIFY(!list->indexAt(QPoint(x, last.bottom() + 1)).isValid());
+    QVERIFY(list->visualRect(model->index(0, 0)).bottom() < 0);
+    QCOMPARE(list->indexAt(QPoint(x, 0)).row(), bar->value());
+
+    // Page Up goes back by the rows shown, and keeps the entry in sight.
+    QTest::keyClick(list, Qt::Key_PageUp);
+    const long paged = Selected(running);
+    QVERIFY(paged < entries - 1 && paged >= entries - 1 - bar->pageStep());
+    QVERIFY(shown.contains(list->visualRect(model->index(int(paged), 0))));
+
+    // The last row takes a click.
+    ClickEntry(entries - 1);
+    QCOMPARE(Selected(running), long(entries - 1));
+
+    // Home goes back to the top, and the wheel scrolls from there.
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(list->visualRect(model->index(0, 0)).top(), 0);
+    const QPoint middle = shown.center();
+    QWheelEvent wheel(middle, list->viewport()->mapToGlobal(middle), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(list->indexAt(QPoint(x, 0)).row(), bar->value());
 }
 
 QTEST_APPLESS_MAIN(DeviceListTest)
