@@ -1,7 +1,3 @@
-// A view of a list model's rows under a title row. Every row has the same
-// height, so a row's place follows from its number and the first row shown:
-// the view keeps nothing per row, and a list of a million entries costs it
-// no more than a list of ten.
 #pragma once
 
 #include <QAbstractItemView>
@@ -12,11 +8,14 @@ class QHeaderView;
 
 namespace platform {
 
-// The keys of a list: Home and End go to the first and last entry, the
-// first arrow or page key of an unselected list selects an end of it,
-// Return acts on the selected entry and Delete removes it, and Ctrl with an
-// arrow moves the selected entry one place. Its row height and column
-// widths follow its font.
+// A view of a list model's rows under a title row. Every row has the same
+// height, so a row's place follows from its number and the first row shown:
+// the view keeps nothing per row, and a list of a million entries costs it
+// no more than a list of ten. It has the keys of a list: Home and End go to
+// the first and last entry, the first arrow or page key of an unselected
+// list selects an end of it, Return acts on the selected entry and Delete
+// removes it, and Ctrl with an arrow moves the selected entry one place. Its
+// row height and column widths follow its font.
 class ListRowsView : public QAbstractItemView {
   public:
     explicit ListRowsView(QWidget* parent = nullptr);
@@ -24,8 +23,6 @@ class ListRowsView : public QAbstractItemView {
     std::function<void()> activate;  // Return or Enter on the selected entry
     std::function<void()> remove;    // Delete on the selected entry
 
-    QHeaderView* header() const { return header_; }
-    int rowHeight() const { return rowHeight_; }
     // Sets the row height, the MAC column's width and the least size from
     // the font.
     void applyFontMetrics();
@@ -46,6 +43,7 @@ class ListRowsView : public QAbstractItemView {
     void scrollContentsBy(int dx, int dy) override;
     QSize viewportSizeHint() const override;
     void initViewItemOption(QStyleOptionViewItem* option) const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;

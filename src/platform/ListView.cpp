@@ -1,8 +1,10 @@
 #include "platform/ListView.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "ListAccessible.h"
 #include "ListModel.h"
 #include "ListRowsView.h"
 
@@ -29,6 +31,10 @@ class ColumnBarDelegate : public QStyledItemDelegate {
 ListView::ListView(QObject* view, ListModel* model) : Object(view), model_(model) {}
 
 ListView* ListView::Create(const ListViewAttributes& attributes) {
+    // Screen readers read the rows of every list view as list items. The
+    // toolkit forgets its factories when an application ends, and takes the
+    // same one only once.
+    QAccessible::installFactory(&ListAccessibleFactory);
     // A view that lays out no row: all rows are of one height, so a list of
     // a million entries costs nothing beyond the entries themselves.
     auto* view = new ListRowsView;

@@ -1,6 +1,7 @@
 // The device list as the list file fills it: how entries are shown, and how
 // removing and re-ordering reach the file when the program quits, and how a
 // long list scrolls.
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMimeData>
@@ -27,6 +28,7 @@ class DeviceListTest : public QObject {
     void bytesRoundTripWithAFinalLineFeed();
     void longListScrollsToItsLastRow_data();
     void longListScrollsToItsLastRow();
+    void screenReadersReadEachRow();
 };
 
 void DeviceListTest::showsEachEntryInTwoColumns_data() {
@@ -220,6 +222,41 @@ void DeviceListTest::longListScrollsToItsLastRow() {
     QApplication::sendEvent(list->viewport(), &wheel);
     QVERIFY(bar->value() > 0);
     QCOMPARE(list->indexAt(QPoint(x, 0)).row(), bar->value());
+}
+
+// A screen reader sees a list of rows, each read as its two columns, and
+// keeps seeing the right entry in each place as the list changes.
+void DeviceListTest::screenReadersReadEachRow() {
+    RunningProgram running({.listFile = "Office| 00:1a:2b:3c:4d:5e\nNAS| 00:11:32:aa:bb:cc\n"});
+    QAbstractItemView* list = List();
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(reader);
+    QCOMPARE(reader->role(), QAccessible::List);
+    const auto rowTexts = [reader] {
+        QStringList texts;
+        for (int i = 0; i < reader->childCount(); ++i) {
+            QAccessibleInterface* row = reader->child(i);
+            const bool item =
+                row->role() == QAccessible::ListItem && reader->indexOfChild(row) == i;
+            texts << (item ? row->text(QAccessible::Name) : QStringLiteral("not an item"));
+        }
+        return texts;
+    };
+    QCOMPARE(rowTexts(), QStringList({"Office, 00:1a:2b:3c:4d:5e", "NAS, 00:11:32:aa:bb:cc"}));
+
+    running.program().objects.DeviceListView->setActive(1);
+    QVERIFY(reader->child(1)->state().selected);
+    QVERIFY(!reader->child(0)->state().selected);
+    const QRect second = reader->child(1)->rect();
+    QVERIFY(QRect(list->mapToGlobal(QPoint(0, 0)), list->size()).contains(second));
+    QCOMPARE(reader->childAt(second.center().x(), second.center().y()), reader->child(1));
+
+    running.program().objects.DeviceListView->insert("Lamp| 00:00:5e:00:53:01", 0);
+    list->model()->moveRows({}, 2, 1, {}, 0);
+    QCOMPARE(rowTexts(), QStringList({"NAS, 00:11:32:aa:bb:cc", "Lamp, 00:00:5e:00:53:01",
+                                      "Office, 00:1a:2b:3c:4d:5e"}));
+    running.program().objects.DeviceListView->remove(0);
+    QCOMPARE(rowTexts(), QStringList({"Lamp, 00:00:5e:00:53:01", "Office, 00:1a:2b:3c:4d:5e"}));
 }
 
 QTEST_APPLESS_MAIN(DeviceListTest)

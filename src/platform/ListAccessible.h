@@ -1,0 +1,14 @@
+// What screen readers see of a list view: a list whose items are its rows,
+// each read as its two columns.
+#pragma once
+
+class QAccessibleInterface;
+class QObject;
+class QString;
+
+namespace platform {
+
+// An accessibility factory for the list view, for QAccessible::installFactory.
+QAccessibleInterface* ListAccessibleFactory(const QString& className, QObject* object);
+
+}  // namespace platform
