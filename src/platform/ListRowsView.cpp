@@ -92,16 +92,29 @@ int ListRowsView::wholeRows() const {
     return std::max(1, viewport()->height() / rowHeight_);
 }
 
+// At the end of a list longer than the view, the last row ends at the
+// bottom edge and the row above the first one shows in part; elsewhere the
+// first row begins at the top edge.
+int ListRowsView::firstTop() const {
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() == 0 || bar->value() < bar->maximum()) {
+        return 0;
+    }
+    return std::max(0, viewport()->height() - (rows() - firstRow()) * rowHeight_);
+}
+
 int ListRowsView::rowAt(int y) const {
     if (y < 0) {
         return -1;
     }
-    const std::int64_t row = std::int64_t(firstRow()) + y / rowHeight_;
-    return row < rows() ? int(row) : -1;
+    const std::int64_t below = std::int64_t(y) - firstTop();
+    const std::int64_t steps = below >= 0 ? below / rowHeight_ : -1;
+    const std::int64_t row = firstRow() + steps;
+    return row >= 0 && row < rows() ? int(row) : -1;
 }
 
 int ListRowsView::rowTop(int row) const {
-    const std::int64_t top = (std::int64_t(row) - firstRow()) * rowHeight_;
+    const std::int64_t top = firstTop() + (std::int64_t(row) - firstRow()) * rowHeight_;
     return int(std::clamp(top, -kFarOff, kFarOff));
 }
 
@@ -205,7 +218,8 @@ int ListRowsView::horizontalOffset() const {
 }
 
 int ListRowsView::verticalOffset() const {
-    return int(std::min<std::int64_t>(std::int64_t(firstRow()) * rowHeight_, INT_MAX));
+    const std::int64_t offset = std::int64_t(firstRow()) * rowHeight_ - firstTop();
+    return int(std::min<std::int64_t>(offset, INT_MAX));
 }
 
 bool ListRowsView::isIndexHidden(const QModelIndex&) const {
@@ -226,8 +240,9 @@ void ListRowsView::setSelection(const QRect& rect, QItemSelectionModel::Selectio
 
 QRegion ListRowsView::visualRegionForSelection(const QItemSelection& selection) const {
     QRegion region;
-    const int first = firstRow();
-    const int last = first + wholeRows();  // the row cut by the bottom edge, too
+    // The rows cut by the top or the bottom edge, too.
+    const int first = firstRow() - (firstTop() > 0 ? 1 : 0);
+    const int last = firstRow() + wholeRows();
     for (const QItemSelectionRange& range : selection) {
         if (!range.isValid() || range.parent() != rootIndex()) {
             continue;

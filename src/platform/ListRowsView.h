@@ -59,6 +59,8 @@ class ListRowsView : public QAbstractItemView {
     int firstRow() const;
     // How many rows the viewport shows whole; at least one.
     int wholeRows() const;
+    // Where the first row shown begins in the viewport.
+    int firstTop() const;
     // The row at viewport height `y`, or -1 where there is none.
     int rowAt(int y) const;
     // Where row `row` begins in the viewport; far-off rows stay far off.

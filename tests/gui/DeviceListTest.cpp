@@ -191,16 +191,19 @@ void DeviceListTest::longListScrollsToItsLastRow() {
     const QRect shown = list->viewport()->rect();
     const int x = shown.center().x();
 
-    // End selects the last entry and scrolls it into sight, at the bottom.
+    // End selects the last entry and scrolls it into sight, at the bottom edge.
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(Selected(running), long(entries - 1));
     QCOMPARE(bar->value(), bar->maximum());
     const QRect last = list->visualRect(model->index(entries - 1, 0));
     QVERIFY(shown.contains(last));
-    QVERIFY(last.bottom() + last.height() > shown.bottom());
+    QCOMPARE(last.bottom(), shown.bottom());
+    QCOMPARE(list->indexAt(QPoint(x, last.center().y())).row(), entries - 1);
     QVERIFY(!list->indexAt(QPoint(x, last.bottom() + 1)).isValid());
     QVERIFY(list->visualRect(model->index(0, 0)).bottom() < 0);
-    QCOMPARE(list->indexAt(QPoint(x, 0)).row(), bar->value());
+    // The row at the top edge: the first one shown whole, or the one above it in part.
+    const QRect top = list->visualRect(list->indexAt(QPoint(x, 0)));
+    QVERIFY(top.top() <= 0 && top.bottom() >= 0);
 
     // Page Up goes back by the rows shown, and keeps the entry in sight.
     QTest::keyClick(list, Qt::Key_PageUp);
