@@ -32,6 +32,8 @@ packages=(
     # The command's benchmarks: timing, peak memory, and Debian's wakeonlan to
     # compare with (run only towards 127.0.0.1).
     hyperfine time wakeonlan
+    # The start-up benchmark's summary.
+    jq
 )
 
 install_missing() {

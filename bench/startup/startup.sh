@@ -4,7 +4,9 @@
 #
 #   bench/startup/startup.sh [build-dir]
 #
-# Needs hyperfine and /usr/bin/time (Debian: hyperfine, time).
+# Needs hyperfine, /usr/bin/time and jq (Debian: hyperfine, time, jq). Ends with the medians
+# and the ratios that the start-up targets are set in; medians, because a run that the machine
+# interrupts is far slower than the rest and would move a mean.
 set -euo pipefail
 build=${1:-build}
 build=$(cd "$build" && pwd)
@@ -20,19 +22,36 @@ awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "Device %06d| 00:11:22:%02x:%0
 echo "list file: $(stat -c %s "$work/million/bin/devlist") bytes, $(wc -l < "$work/million/bin/devlist") lines"
 
 # Start, show the main window, quit through the quit id (saving the list) and release.
-hyperfine --warmup 3 --runs 40 -N \
+hyperfine --warmup 3 --runs 40 -N --export-json "$work/empty.json" \
     -n "bare Qt window" "$build/bench/startup/bare_window" \
     -n "bare Qt window with a line of text" "$build/bench/startup/bare_window_with_text" \
     -n "Dorvale, empty list" "$build/bench/startup/startup_harness $work/empty"
 
 # Start with a million devices until the main window is shown.
-hyperfine --warmup 2 --runs 20 -N \
+hyperfine --warmup 2 --runs 20 -N --export-json "$work/million.json" \
     -n "bare Qt window" "$build/bench/startup/bare_window" \
     -n "Dorvale, 1,000,000 devices, until shown" "$build/bench/startup/startup_harness $work/million --shown" \
     -n "Dorvale, 1,000,000 devices, start to end with the save" "$build/bench/startup/startup_harness $work/million"
 
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
-echo "peak memory (KiB): bare window $(peak "$build/bench/startup/bare_window"), " \
-     "Dorvale empty $(peak "$build/bench/startup/startup_harness" "$work/empty"), " \
-     "Dorvale 1,000,000 $(peak "$build/bench/startup/startup_harness" "$work/million"), " \
-     "list file $(( $(stat -c %s "$work/million/bin/devlist") / 1024 ))"
+bare_kib=$(peak "$build/bench/startup/bare_window")
+empty_kib=$(peak "$build/bench/startup/startup_harness" "$work/empty")
+million_kib=$(peak "$build/bench/startup/startup_harness" "$work/million")
+file_kib=$(( $(stat -c %s "$work/million/bin/devlist") / 1024 ))
+echo "peak memory (KiB): bare window $bare_kib, Dorvale empty $empty_kib," \
+     "Dorvale 1,000,000 $million_kib, list file $file_kib"
+
+# The median of the named case, in milliseconds.
+median() { jq -r --arg name "$2" '.results[] | select(.command == $name) | .median * 1000' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+text=$(median "$work/empty.json" "bare Qt window with a line of text")
+empty=$(median "$work/empty.json" "Dorvale, empty list")
+bare=$(median "$work/million.json" "bare Qt window")
+shown=$(median "$work/million.json" "Dorvale, 1,000,000 devices, until shown")
+echo
+echo "medians (ms): window with text $(printf %.1f "$text"), Dorvale empty $(printf %.1f "$empty");" \
+     "bare window $(printf %.1f "$bare"), 1,000,000 devices until shown $(printf %.1f "$shown")"
+echo "empty list, start to end:         $(ratio "$empty" "$text") x the window with text (target 1.3)"
+echo "1,000,000 devices, until shown:   $(ratio "$shown" "$bare") x the bare window (target 2.5)"
+echo "peak memory, 1,000,000 devices:   $million_kib KiB; the bare window plus 1.3 x the file:" \
+     "$(awk -v b="$bare_kib" -v f="$file_kib" 'BEGIN { printf "%d", b + 1.3 * f }') KiB"
