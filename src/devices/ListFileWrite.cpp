@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -171,26 +173,20 @@ int WriteLines(platform::FileCalls& files, int fd, std::size_t count,
 
 // Writes runs of whole lines as they stand: long runs straight from where they are, short ones
 // gathered into large writes. Returns 0 or the errno of the failed write.
-int WriteLineRuns(platform::FileCalls& files, int fd, std::size_t count,
-                  const ListLineRuns& linesFrom, ContentHash& hash) {
+int WriteLineRuns(platform::FileCalls& files, int fd, const std::vector<std::string_view>& runs) {
     std::unique_ptr<char[]> buffer;  // only made when a short run comes
     std::size_t used = 0;
     const auto flush = [&] {
         if (used == 0) {
             return 0;
         }
-        hash.add(buffer.get(), used);
         return WriteFully(files, fd, buffer.get(), std::exchange(used, 0));
     };
-    for (std::size_t first = 0; first < count;) {
-        std::size_t entries = 0;
-        const std::string_view lines = linesFrom(first, entries);
-        first += std::max<std::size_t>(entries, 1);
+    for (const std::string_view lines : runs) {
         if (lines.size() >= kDirectWriteSize) {
             if (const int error = flush(); error != 0) {
                 return error;
             }
-            hash.add(lines.data(), lines.size());
             if (const int error = WriteFully(files, fd, lines.data(), lines.size()); error != 0) {
                 return error;
             }
@@ -208,6 +204,34 @@ int WriteLineRuns(platform::FileCalls& files, int fd, std::size_t count,
         used += lines.size();
     }
     return flush();
+}
+
+// The runs that make up the whole list, in order.
+std::vector<std::string_view> LineRunsOf(std::size_t count, const ListLineRuns& linesFrom) {
+    std::vector<std::string_view> runs;
+    for (std::size_t first = 0; first < count;) {
+        std::size_t entries = 0;
+        runs.push_back(linesFrom(first, entries));
+        first += std::max<std::size_t>(entries, 1);
+    }
+    return runs;
+}
+
+// The hash of the runs' bytes, worked out on a thread of its own while the file is written and
+// flushed; without a thread to spare, when it is asked for.
+std::future<std::uint64_t> HashOfRuns(const std::vector<std::string_view>& runs) {
+    const auto hashAll = [&runs] {
+        ContentHash hash;
+        for (const std::string_view lines : runs) {
+            hash.add(lines.data(), lines.size());
+        }
+        return hash.digest();
+    };
+    try {
+        return std::async(std::launch::async, hashAll);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, hashAll);
+    }
 }
 
 // Removes the temporary file unless the save got as far as renaming it.
@@ -294,10 +318,11 @@ void RemoveStaleTemporaries(platform::FileCalls& files, const fs::path& director
     }
 }
 
-// Replaces the list file with what `writeBody` writes to the temporary file (0 or an errno),
-// which also adds every byte it writes to the hash.
+// Replaces the list file with what `writeBody` writes to the temporary file (0 or an errno);
+// `digest` gives the hash of those bytes once they are written and flushed.
 ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
-                                    const std::function<int(int fd, ContentHash& hash)>& writeBody,
+                                    const std::function<int(int fd)>& writeBody,
+                                    const std::function<std::uint64_t()>& digest,
                                     platform::FileCalls& files, const ListFileStamp* expected) {
     ResolvedTarget target;
     if (ListFileWriteResult resolved = Resolve(path, files, target); !resolved.ok()) {
@@ -324,8 +349,7 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
                           list_file_texts::kCannotKeepPermissions, target.path);
         }
     }
-    ContentHash hash;
-    if (const int error = writeBody(file.fd(), hash); error != 0) {
+    if (const int error = writeBody(file.fd()); error != 0) {
         return Failed(ListFileSaveStep::Write, error, list_file_texts::kCannotWrite, target.path);
     }
     int synced;
@@ -362,7 +386,7 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
 
     ListFileWriteResult result;
     result.stamp = ListFileStamp::Of(written);
-    result.stamp.hash = hash.digest();
+    result.stamp.hash = digest();
     if (const int error = SyncDirectory(files, directory); error != 0) {
         ListFileStamp stamp = std::move(result.stamp);
         result = Failed(ListFileSaveStep::SyncDirectory, error, list_file_texts::kFolderNotFlushed,
@@ -378,17 +402,19 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
 ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
                                   const std::function<std::string_view(std::size_t)>& entryAt,
                                   platform::FileCalls& files, const ListFileStamp* expected) {
+    ContentHash hash;
     return ReplaceListFile(
-        path,
-        [&](int fd, ContentHash& hash) { return WriteLines(files, fd, count, entryAt, hash); },
-        files, expected);
+        path, [&](int fd) { return WriteLines(files, fd, count, entryAt, hash); },
+        [&hash] { return hash.digest(); }, files, expected);
 }
 
 ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t count,
                                   const ListLineRuns& linesFrom, platform::FileCalls& files,
                                   const ListFileStamp* expected) {
+    // The runs stay where they are until the save is over: the list does not change meanwhile.
+    const std::vector<std::string_view> runs = LineRunsOf(count, linesFrom);
+    std::future<std::uint64_t> hash = HashOfRuns(runs);
     return ReplaceListFile(
-        path,
-        [&](int fd, ContentHash& hash) { return WriteLineRuns(files, fd, count, linesFrom, hash); },
-        files, expected);
+        path, [&](int fd) { return WriteLineRuns(files, fd, runs); },
+        [&hash] { return hash.get(); }, files, expected);
 }

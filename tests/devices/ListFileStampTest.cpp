@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ListFiles.h"
 #include "TemporaryFolder.h"
@@ -176,14 +178,37 @@ TEST(ListFileStamp, FileCreatedWhereThereWasNoneIsAChange) {
     EXPECT_EQ(CompareWithDisk(path, read.stamp, Files()), ListFileChange::Changed);
 }
 
+// For either way a list hands its entries to the save: one by one, or as runs of whole lines
+// (short runs gathered, long ones written as they stand, the hash worked out alongside).
 TEST(ListFileStamp, SavedFileIsKnownUntilAnotherProgramWritesIt) {
-    TemporaryFolder directory;
-    const fs::path path = directory / "devlist";
-    const ListFileWriteResult saved = Save(path, {"Office| 00:1a:2b:3c:4d:5e"}, Files());
-    ASSERT_TRUE(saved.ok()) << saved.reason.english();
-    EXPECT_EQ(CompareWithDisk(path, saved.stamp, Files()), ListFileChange::Unchanged);
-    SameSizeInPlace(path);
-    EXPECT_EQ(CompareWithDisk(path, saved.stamp, Files()), ListFileChange::Changed);
+    Entries entries{"Office| 00:1a:2b:3c:4d:5e", "", "Lamp| "};
+    for (int i = 0; i < 4000; ++i) {
+        entries.push_back("Device " + std::to_string(i) + "| 00:11:22:33:44:55");
+    }
+    const std::string bytes = BytesOf(entries);
+    std::vector<std::size_t> starts{0};
+    for (const std::string& entry : entries) {
+        starts.push_back(starts.back() + entry.size() + 1);
+    }
+    // The first three entries one by one, then one run of more than 64 KiB, then the rest.
+    const ListLineRuns runs = [&](std::size_t first, std::size_t& count) {
+        count = first == 3 ? 3000 : 1;
+        count = std::min(count, entries.size() - first);
+        return std::string_view(bytes).substr(starts[first], starts[first + count] - starts[first]);
+    };
+    for (const bool asRuns : {false, true}) {
+        SCOPED_TRACE(asRuns ? "as runs of lines" : "one entry at a time");
+        TemporaryFolder directory;
+        const fs::path path = directory / "devlist";
+        const ListFileWriteResult saved = asRuns
+                                              ? WriteListFile(path, entries.size(), runs, Files())
+                                              : Save(path, entries, Files());
+        ASSERT_TRUE(saved.ok()) << saved.reason.english();
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(CompareWithDisk(path, saved.stamp, Files()), ListFileChange::Unchanged);
+        SameSizeInPlace(path);
+        EXPECT_EQ(CompareWithDisk(path, saved.stamp, Files()), ListFileChange::Changed);
+    }
 }
 
 TEST(ListFileStamp, SaveExpectingTheOldFileLeavesAChangedOneAlone) {
