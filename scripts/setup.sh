@@ -24,7 +24,7 @@ build_dir=${DORVALE_BUILD_DIR:-$default_dir}
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libfontconfig-dev
     fonts-dejavu-core dbus libglib2.0-bin desktop-file-utils appstream valgrind
     iproute2
     qt6-translations-l10n
