@@ -5,8 +5,10 @@
 #   bench/startup/startup.sh [build-dir]
 #
 # Needs hyperfine, /usr/bin/time and jq (Debian: hyperfine, time, jq). Ends with the medians
-# and the ratios that the start-up targets are set in; medians, because a run that the machine
-# interrupts is far slower than the rest and would move a mean.
+# and the ratios that the start-up targets are set in. The cases are timed in short rounds, one
+# after the other, so that a machine that speeds up or slows down over the minute moves them
+# alike; and in medians, because a run that the machine interrupts is far slower than the rest
+# and would move a mean.
 set -euo pipefail
 build=${1:-build}
 build=$(cd "$build" && pwd)
@@ -21,14 +23,34 @@ awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "Device %06d| 00:11:22:%02x:%0
     > "$work/million/bin/devlist"
 echo "list file: $(stat -c %s "$work/million/bin/devlist") bytes, $(wc -l < "$work/million/bin/devlist") lines"
 
+# Runs every case of one comparison, ROUNDS rounds of RUNS runs each, and keeps every run's time.
+rounds=${ROUNDS:-10}
+runs=${RUNS:-4}
+compare() {
+    local name=$1
+    shift
+    for round in $(seq "$rounds"); do
+        # Its warnings about a slow first run would repeat for every round.
+        hyperfine --warmup 1 --runs "$runs" -N --style none \
+            --export-json "$work/$name-$round.json" "$@" > /dev/null 2>&1 ||
+            { hyperfine --warmup 0 --runs 1 -N "$@"; exit 1; }  # shows what failed
+    done
+    jq -s '[.[].results[]] | group_by(.command)
+           | map({command: .[0].command, times: (map(.times) | add)})' \
+        "$work/$name"-*.json > "$work/$name.json"
+    local ms='* 1000 | . * 10 | round / 10'
+    jq -r ".[] | (.times | sort) as \$t | \"\\(.command): median \\(\$t[(\$t | length) / 2 | floor] $ms) ms\
+ over \\(\$t | length) runs (\\(\$t[0] $ms) to \\(\$t[-1] $ms) ms)\"" "$work/$name.json"
+}
+
 # Start, show the main window, quit through the quit id (saving the list) and release.
-hyperfine --warmup 3 --runs 40 -N --export-json "$work/empty.json" \
+compare empty \
     -n "bare Qt window" "$build/bench/startup/bare_window" \
     -n "bare Qt window with a line of text" "$build/bench/startup/bare_window_with_text" \
     -n "Dorvale, empty list" "$build/bench/startup/startup_harness $work/empty"
 
-# Start with a million devices until the main window is shown.
-hyperfine --warmup 2 --runs 20 -N --export-json "$work/million.json" \
+# Start with a million devices until the main window is shown, and to the end with the save.
+compare million \
     -n "bare Qt window" "$build/bench/startup/bare_window" \
     -n "Dorvale, 1,000,000 devices, until shown" "$build/bench/startup/startup_harness $work/million --shown" \
     -n "Dorvale, 1,000,000 devices, start to end with the save" "$build/bench/startup/startup_harness $work/million"
@@ -42,7 +64,10 @@ echo "peak memory (KiB): bare window $bare_kib, Dorvale empty $empty_kib," \
      "Dorvale 1,000,000 $million_kib, list file $file_kib"
 
 # The median of the named case, in milliseconds.
-median() { jq -r --arg name "$2" '.results[] | select(.command == $name) | .median * 1000' "$1"; }
+median() {
+    jq -r --arg name "$2" '.[] | select(.command == $name) | .times | sort | .[length / 2 | floor]
+                           * 1000' "$1"
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 text=$(median "$work/empty.json" "bare Qt window with a line of text")
 empty=$(median "$work/empty.json" "Dorvale, empty list")
