@@ -9,12 +9,12 @@
 #include <future>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "OpenFile.h"
 #include "devices/ListFile.h"
+#include "platform/Aside.h"
 #include "shell/texts/ListFileTexts.h"
 
 namespace {
@@ -218,20 +218,15 @@ std::vector<std::string_view> LineRunsOf(std::size_t count, const ListLineRuns& 
 }
 
 // The hash of the runs' bytes, worked out on a thread of its own while the file is written and
-// flushed; without a thread to spare, when it is asked for.
+// flushed.
 std::future<std::uint64_t> HashOfRuns(const std::vector<std::string_view>& runs) {
-    const auto hashAll = [&runs] {
+    return platform::StartAside([&runs] {
         ContentHash hash;
         for (const std::string_view lines : runs) {
             hash.add(lines.data(), lines.size());
         }
         return hash.digest();
-    };
-    try {
-        return std::async(std::launch::async, hashAll);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, hashAll);
-    }
+    });
 }
 
 // Removes the temporary file unless the save got as far as renaming it.

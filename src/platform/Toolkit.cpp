@@ -3,11 +3,11 @@
 #include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
+#include <future>
 #include <utility>
 
 #include "DeferredIconStyle.h"
+#include "platform/Aside.h"
 
 namespace platform {
 
@@ -23,32 +23,6 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
         (*gCannotStart)();
     }
 }
-
-// Qt reads the system's font configuration when the first text is measured, and fontconfig
-// parsing its files is the largest single piece of start-up. It is read on a thread of its own
-// while Qt starts, and is there by the time the first window is built; Qt then finds it loaded.
-// Should Qt ask for it while it is still being read, it would read it a second time, so the
-// reading ends before Qt's start does.
-class FontConfigurationReading {
-  public:
-    FontConfigurationReading() {
-        try {
-            reading_ = std::thread([] { FcInit(); });
-        } catch (const std::system_error&) {
-            // No thread to spare: Qt reads it when it needs it, as it would anyway.
-        }
-    }
-    ~FontConfigurationReading() {
-        if (reading_.joinable()) {
-            reading_.join();
-        }
-    }
-    FontConfigurationReading(const FontConfigurationReading&) = delete;
-    FontConfigurationReading& operator=(const FontConfigurationReading&) = delete;
-
-  private:
-    std::thread reading_;
-};
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
@@ -75,7 +49,12 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     gCannotStart = &onFatal;
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     {
-        const FontConfigurationReading fonts;
+        // Qt reads the system's font configuration when the first text is measured, and
+        // fontconfig parsing its files is the largest single piece of start-up. It is read aside
+        // while Qt starts, and is there by the time the first window is built; Qt then finds it
+        // loaded. The read ends before Qt's start does: should Qt ask for the configuration
+        // while it is still being read, fontconfig would read it a second time.
+        const std::future<void> fonts = StartAside([] { FcInit(); });
         toolkit->application_ = std::make_unique<QApplication>(toolkit->argc_, toolkit->argv_);
     }
     qInstallMessageHandler(previous);

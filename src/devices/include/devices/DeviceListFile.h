@@ -13,14 +13,14 @@ class ListView;
 std::filesystem::path DeviceListPath(const std::filesystem::path& programDir);
 
 // The list file, read on a thread of its own from the moment this is made, so that a long list
-// is read while the windows are being built. Destroying it waits for the read to end. Nothing
-// else may use `files` until LoadDeviceList has taken the read.
+// is read while the windows are being built; without a thread to spare, when the list takes it.
+// Destroying it waits for the read to end. Nothing else may use `files` until LoadDeviceList has
+// taken the read.
 class DeviceListReading {
   public:
     DeviceListReading(std::filesystem::path path, platform::FileCalls& files);
     DeviceListReading(DeviceListReading&&) = default;
     DeviceListReading& operator=(DeviceListReading&&) = default;
-    ~DeviceListReading();
 
   private:
     friend ListFileReadResult LoadDeviceList(platform::ListView& list, DeviceListReading&& reading);
