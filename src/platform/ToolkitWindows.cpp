@@ -35,6 +35,14 @@ void ShowFontName(QPushButton* button, const Catalog* catalog) {
         Text(catalog, layer_texts::kSettingsFontName).arg(font.family()).arg(font.pointSize()));
 }
 
+// Makes `font` the application's and hands it to every widget now. Qt posts the change to each
+// widget, to arrive with the next turn of the event loop: at start-up that is after the first
+// window is shown with its remembered size, which the late font would then grow once more.
+void UseFont(const QFont& font) {
+    QApplication::setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
+}
+
 // A small window of the toolkit: no maximise button, as large as its
 // content, closed by Escape and by its Close button.
 QWidget* ToolkitDialog(const char* objectName, const QString& title, QVBoxLayout*& layout) {
@@ -109,7 +117,7 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog) {
         bool chosen = false;
         const QFont picked = QFontDialog::getFont(&chosen, QApplication::font(), window);
         if (chosen) {
-            QApplication::setFont(picked);
+            UseFont(picked);
             QSettings settings;
             settings.setValue(Group(base) + QStringLiteral("/font"), picked.toString());
             ShowFontName(font, catalog);
@@ -138,7 +146,7 @@ void ApplySavedLook(const std::string& base) {
     const QString font = settings.value(Group(base) + QStringLiteral("/font")).toString();
     QFont saved;
     if (!font.isEmpty() && saved.fromString(font)) {
-        QApplication::setFont(saved);
+        UseFont(saved);
     }
 }
 

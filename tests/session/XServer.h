@@ -161,17 +161,18 @@ class Child {
     int fromChild_ = -1;
 };
 
-// Xvfb on a display number it picks itself.
+// Xvfb on a display number it picks itself, with one screen of the size given (width x height x
+// depth).
 class XServer {
   public:
-    XServer() {
+    explicit XServer(const std::string& screen = "1024x768x24") {
         int display[2];
         if (::pipe2(display, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe failed");
         }
         Environment environment({});
         server_.emplace(std::vector<std::string>{XVFB_PATH, "-displayfd", "3", "-nolisten", "tcp",
-                                                 "-screen", "0", "1024x768x24"},
+                                                 "-screen", "0", screen},
                         environment.get(), display[1]);
         ::close(display[1]);
         std::string number;

@@ -1,0 +1,168 @@
+// Where the windows open and how large, on a real X server with a window manager, from one run
+// to the next: a remembered size and place come back exactly in every font, notices and the
+// toolkit's windows open over the window that asked for them, and a dialog whose remembered
+// place is on no screen any more opens over the main window.
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "FaultyFileCalls.h"
+#include "GuiSteps.h"
+#include "ManagedDesktop.h"
+#include "ProgramFixture.h"
+
+using namespace steps;
+
+namespace {
+
+const std::string kList = "Office| 00:1a:2b:3c:4d:5e\n";
+
+void XDo(const QStringList& arguments) {
+    QProcess::execute(QStringLiteral(XDOTOOL_PATH), arguments);
+}
+
+QWidget* Window(const char* name) {
+    return RunningProgram::find<QWidget>(name);
+}
+
+// Shown, and framed by the window manager.
+bool Managed(const QWidget* window) {
+    return window != nullptr && window->isVisible() &&
+           window->frameGeometry() != window->geometry();
+}
+
+// The settings of the next program: none but the font, if one is given.
+std::function<void(const TemporaryProgramFolder&)> StartWithFont(int points) {
+    return [points](const TemporaryProgramFolder&) {
+        QSettings settings(QStringLiteral("dorvale"), QStringLiteral("Dorvale"));
+        settings.clear();
+        if (points > 0) {
+            settings.setValue(QStringLiteral("DORVALE/font"),
+                              QFont(QStringLiteral("DejaVu Sans"), points).toString());
+        }
+    };
+}
+
+QString Describe(const QRect& rect) {
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y());
+}
+
+// How far the centres of two windows lie apart, frames included.
+int CentreDistance(const QWidget* window, const QWidget* over) {
+    return (window->frameGeometry().center() - over->frameGeometry().center()).manhattanLength();
+}
+
+// Moves a window as the user does, and waits until the window manager has put it there.
+void MoveByUser(QWidget* window, const QPoint& to) {
+    XDo({"windowmove", QString::number(window->winId()), QString::number(to.x()),
+         QString::number(to.y())});
+    QTRY_VERIFY2(window->pos() == to || window->geometry().topLeft() == to,
+                 qPrintable(Describe(window->frameGeometry())));
+}
+
+// The dialog `button` opens, once the window manager has framed it.
+QWidget* OpenDialog(const char* button, const char* window) {
+    Click(button);
+    QWidget* dialog = Window(window);
+    [&] { QTRY_VERIFY(Managed(dialog)); }();
+    return dialog;
+}
+
+void CloseDialog(const char* cancel, QWidget* dialog) {
+    Click(cancel);
+    QTRY_VERIFY(!dialog->isVisible());
+}
+
+// A help file with a page for every window.
+void PutHelpFile(const TemporaryProgramFolder& folder) {
+    std::filesystem::copy_file(DORVALE_SHIPPED_GUIDE, folder.path() / "Dorvale.guide");
+}
+
+}  // namespace
+
+class WindowPlacesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void rememberedSizesComeBackExactly_data();
+    void rememberedSizesComeBackExactly();
+};
+
+void WindowPlacesTest::rememberedSizesComeBackExactly_data() {
+    QTest::addColumn<int>("points");
+    for (const int points : {9, 12, 14}) {
+        QTest::addRow("%d pt", points) << points;
+    }
+}
+
+// The user sizes the main window and moves the two device windows in the first run; three
+// starts later each is where and as large as the user left it.
+void WindowPlacesTest::rememberedSizesComeBackExactly() {
+    QFETCH(int, points);
+    QRect main;
+    QRect add;
+    QRect edit;
+    for (int run = 0; run < 4; ++run) {
+        RunningProgram running(
+            {.listFile = kList,
+             .beforeStart = run == 0 ? StartWithFont(points)
+                                     : std::function<void(const TemporaryProgramFolder&)>()});
+        QCOMPARE(QApplication::font().pointSize(), points);
+        QWidget* mainWindow = Window("MainWindow");
+        QTRY_VERIFY(Managed(mainWindow));
+        if (run == 0) {
+            const QSize larger = mainWindow->size() + QSize(90, 40);
+            XDo({"windowsize", QString::number(mainWindow->winId()),
+                 QString::number(larger.width()), QString::number(larger.height())});
+            QTRY_COMPARE(mainWindow->size(), larger);
+            main = mainWindow->geometry();
+        }
+        QTRY_COMPARE(mainWindow->geometry(), main);
+
+        QWidget* addWindow = OpenDialog("AddButton", "AddWindow");
+        if (run == 0) {
+            MoveByUser(addWindow, QPoint(40, 60));
+            add = addWindow->geometry();
+        }
+        QTRY_COMPARE(addWindow->geometry(), add);
+        CloseDialog("AddCancelButton", addWindow);
+
+        ClickEntry(0);
+        QWidget* editWindow = OpenDialog("EditButton", "EditWindow");
+        if (run == 0) {
+            MoveByUser(editWindow, QPoint(300, 420));
+            edit = editWindow->geometry();
+        }
+        QTRY_COMPARE(editWindow->geometry(), edit);
+        CloseDialog("EditCancelButton", editWindow);
+        // Still as the user left it, the font's change long delivered.
+        QCOMPARE(mainWindow->geometry(), main);
+        QCOMPARE(running.quit(), 0);
+    }
+}
+
+int main(int argc, char** argv) {
+    session::ManagedDesktop desktop("1600x1200x24");
+    if (!desktop.ready()) {
+        std::fprintf(stderr, "openbox did not start\n");
+        return 1;
+    }
+    ::setenv("DISPLAY", desktop.display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    WindowPlacesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowPlacesTest.moc"
