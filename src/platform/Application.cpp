@@ -15,6 +15,8 @@
 #include "SessionEnd.h"
 #include "ToolkitWindows.h"
 #include "Translations.h"
+#include "WindowFit.h"
+#include "WindowPlacement.h"
 #include "platform/DiskObject.h"
 #include "platform/MenuStrip.h"
 #include "platform/ScriptPort.h"
@@ -237,16 +239,26 @@ void Application::aboutToolkit() {
     if (aboutToolkit_ == nullptr) {
         aboutToolkit_ = CreateAboutToolkitWindow(attributes_.catalog);
     }
-    aboutToolkit_->show();
-    aboutToolkit_->raise();
+    showToolkitWindow(aboutToolkit_);
 }
 
 void Application::openConfigWindow() {
     if (configWindow_ == nullptr) {
         configWindow_ = CreateSettingsWindow(attributes_.base, attributes_.catalog);
     }
-    configWindow_->show();
-    configWindow_->raise();
+    showToolkitWindow(configWindow_);
+}
+
+void Application::showToolkitWindow(QWidget* window) {
+    // Each opening is over the window that asked; one already open stays where it is.
+    if (!window->isVisible()) {
+        QWidget* main =
+            attributes_.windows.empty() ? nullptr : attributes_.windows.front()->widget();
+        CentreOver(window, AskingWindow(main));
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 bool Application::canAsk() const {
@@ -329,8 +341,15 @@ void Application::tell(const std::string& title, const std::string& text) {
     notice->setObjectName(QStringLiteral("Notice"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setWindowModality(Qt::WindowModal);
-    // Once the loop runs, so that the window it speaks of is on the screen first.
-    QTimer::singleShot(0, notice, [notice] { notice->open(); });
+    // Once the window it speaks of is on the screen, placed by the desktop: the notice is
+    // centred over where that window is, not where it was before the desktop placed it.
+    QTimer::singleShot(0, notice, [notice, over] {
+        WhenOnScreen(over, notice, [notice, over] {
+            notice->open();
+            // The box takes its size as it is shown, after Qt placed it by the size before.
+            CentreOver(notice, over);
+        });
+    });
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "WindowFit.h"
+#include "WindowPlacement.h"
 #include "WindowWidget.h"
 #include "platform/Application.h"
 #include "platform/help/HelpViewer.h"
@@ -65,7 +66,8 @@ Window* Window::Create(const WindowAttributes& attributes) {
                 if (Application* app = window->application()) {
                     OpenHelp(app->helpFilePath(), window->attributes().helpNode, window->widget(),
                              {.catalog = app->attributes().catalog,
-                              .settingsGroup = app->attributes().base});
+                              .settingsGroup = app->attributes().base,
+                              .contentsWhenMissing = true});
                 }
             });
         }
@@ -196,7 +198,15 @@ bool Window::restoreGeometry() {
     const QByteArray geometry =
         settings.value(QStringLiteral("windows/") + QString::fromStdString(attributes_.id))
             .toByteArray();
-    return !geometry.isEmpty() && widget()->restoreGeometry(geometry);
+    if (geometry.isEmpty()) {
+        return false;
+    }
+    // A dialog whose place is on no screen any more, its screen gone, opens as on its first
+    // opening, over its owner; a main window comes back into sight where Qt puts it.
+    if (attributes_.dialog && !SavedPlaceOnAScreen(geometry)) {
+        return false;
+    }
+    return widget()->restoreGeometry(geometry);
 }
 
 }  // namespace platform

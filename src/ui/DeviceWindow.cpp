@@ -82,7 +82,7 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
                                          .noMenus = true,
                                          .dialog = true,
                                          .escapeCloses = true,
-                                         .helpNode = "",
+                                         .helpNode = kind.helpNode,
                                          .root = content,
                                          .objectName = prefix + "Window"});
     if (d.window != nullptr) {

@@ -98,6 +98,9 @@ class WindowPlacesTest : public QObject {
   private slots:
     void rememberedSizesComeBackExactly_data();
     void rememberedSizesComeBackExactly();
+    void noticeOfAnUnreadableListOpensOverTheMainWindow();
+    void settingsAndHelpOpenOverTheWindowThatAsked();
+    void dialogWhosePlaceIsOnNoScreenOpensOverTheMainWindow();
 };
 
 void WindowPlacesTest::rememberedSizesComeBackExactly_data() {
@@ -151,6 +154,97 @@ void WindowPlacesTest::rememberedSizesComeBackExactly() {
         QCOMPARE(mainWindow->geometry(), main);
         QCOMPARE(running.quit(), 0);
     }
+}
+
+void WindowPlacesTest::noticeOfAnUnreadableListOpensOverTheMainWindow() {
+    FaultyFileCalls refusing;
+    refusing.failCall(FileCall::Open, EACCES, 0, 1);
+    RunningProgram running({.listFile = kList,
+                            .files = &refusing,
+                            .noRequester = true,
+                            .beforeStart = StartWithFont(0)});
+    QWidget* main = Window("MainWindow");
+    QMessageBox* notice = nullptr;
+    QTRY_VERIFY((notice = RunningProgram::find<QMessageBox>("Notice")) != nullptr &&
+                Managed(notice) && Managed(main));
+    QVERIFY2(
+        CentreDistance(notice, main) < 32,
+        qPrintable(Describe(notice->frameGeometry()) + " over " + Describe(main->frameGeometry())));
+    notice->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(RunningProgram::find<QMessageBox>("Notice") == nullptr);
+}
+
+// The settings and the help open over the window they were asked from, wherever the user has
+// put it, and not where the desktop puts a new window or where the help was last.
+void WindowPlacesTest::settingsAndHelpOpenOverTheWindowThatAsked() {
+    RunningProgram running(
+        {.listFile = kList, .beforeStart = [](const TemporaryProgramFolder& folder) {
+             StartWithFont(0)(folder);
+             PutHelpFile(folder);
+         }});
+    QWidget* main = Window("MainWindow");
+    QTRY_VERIFY(Managed(main));
+    MoveByUser(main, QPoint(500, 400));
+    main->activateWindow();
+    QTRY_VERIFY(main->isActiveWindow());
+    MenuAction("MenuMuiSettings")->trigger();
+    QWidget* settings = nullptr;
+    QTRY_VERIFY(Managed(settings = Window("ToolkitSettingsWindow")));
+    QTRY_VERIFY2(CentreDistance(settings, main) < 32,
+                 qPrintable(Describe(settings->frameGeometry()) + " over " +
+                            Describe(main->frameGeometry())));
+    settings->hide();
+
+    XDo({"windowactivate", "--sync", QString::number(main->winId())});
+    QTRY_VERIFY(main->isActiveWindow());
+    XDo({"key", "F1"});
+    QWidget* help = nullptr;
+    QTRY_VERIFY(Managed(help = Window("HelpViewer")));
+    QVERIFY2(
+        CentreDistance(help, main) < 32,
+        qPrintable(Describe(help->frameGeometry()) + " over " + Describe(main->frameGeometry())));
+    XDo({"key", "Escape"});
+    QTRY_VERIFY(Window("HelpViewer") == nullptr);
+
+    QWidget* add = OpenDialog("AddButton", "AddWindow");
+    MoveByUser(add, QPoint(1000, 700));
+    XDo({"windowactivate", "--sync", QString::number(add->winId())});
+    QTRY_VERIFY(add->isActiveWindow());
+    XDo({"key", "F1"});
+    QTRY_VERIFY(Managed(help = Window("HelpViewer")));
+    QCOMPARE(help->windowTitle(), QStringLiteral("Help: Adding a device"));
+    QTRY_VERIFY2(
+        CentreDistance(help, add) < 32,
+        qPrintable(Describe(help->frameGeometry()) + " over " + Describe(add->frameGeometry())));
+}
+
+// A place remembered on a screen that is gone: the first run has a wider screen than the second,
+// and the Add window is left on the part that the second one lacks.
+void WindowPlacesTest::dialogWhosePlaceIsOnNoScreenOpensOverTheMainWindow() {
+    const std::string narrow = std::getenv("DISPLAY");
+    {
+        session::ManagedDesktop wide("1960x1200x24");
+        QVERIFY(wide.ready());
+        ::setenv("DISPLAY", wide.display().c_str(), 1);
+        RunningProgram running({.listFile = kList, .beforeStart = StartWithFont(0)});
+        QTRY_VERIFY2(Managed(Window("MainWindow")),
+                     qPrintable(Describe(Window("MainWindow")->frameGeometry()) + " visible " +
+                                QString::number(Window("MainWindow")->isVisible())));
+        QWidget* add = OpenDialog("AddButton", "AddWindow");
+        MoveByUser(add, QPoint(1620, 300));
+        CloseDialog("AddCancelButton", add);
+        QCOMPARE(running.quit(), 0);
+    }
+    ::setenv("DISPLAY", narrow.c_str(), 1);
+    RunningProgram running({.listFile = kList});
+    QWidget* main = Window("MainWindow");
+    QTRY_VERIFY(Managed(main));
+    // Wherever the desktop put it first, the dialog opens over where it is now.
+    MoveByUser(main, QPoint(200, 300));
+    QWidget* add = OpenDialog("AddButton", "AddWindow");
+    QTRY_VERIFY2(
+        CentreDistance(add, main) < 32,
+        qPrintable(Describe(add->frameGeometry()) + " over " + Describe(main->frameGeometry())));
 }
 
 int main(int argc, char** argv) {

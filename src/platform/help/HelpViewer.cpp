@@ -124,20 +124,22 @@ class HelpViewer final : public QWidget {
 
     bool closing() const { return closing_; }
 
-    // Where the last help window was, or else centred over `over`.
+    // As large as the last help window, or as full, and centred over the window that asked.
     void place(const QWidget* over) {
         if (!options_.settingsGroup.empty()) {
             const QByteArray geometry =
                 QSettings().value(GeometryKey(options_.settingsGroup)).toByteArray();
-            if (!geometry.isEmpty() && restoreGeometry(geometry)) {
-                return;
+            if (!geometry.isEmpty()) {
+                restoreGeometry(geometry);
             }
         }
-        CentreOver(this, over);
+        if (!isMaximized() && !isFullScreen()) {
+            CentreOver(this, over);
+        }
     }
 
     // Reads the file again, so an edited or newly installed file is picked up.
-    void open(const std::filesystem::path& file, const QString& node) {
+    void open(const std::filesystem::path& file, const QString& node, bool contentsWhenMissing) {
         if (file != file_) {
             history_.clear();
             current_.clear();
@@ -153,7 +155,9 @@ class HelpViewer final : public QWidget {
             showFileNote(Text(options_.catalog, layer_texts::kHelpDamaged)
                              .arg(QString::fromStdString(file.string())));
         } else {
-            goTo(node.isEmpty() ? QString::fromStdString(document_.toc()) : node);
+            const QString contents = QString::fromStdString(document_.toc());
+            const bool missing = document_.FindNode(node.toStdString()) == nullptr;
+            goTo(node.isEmpty() || (missing && contentsWhenMissing) ? contents : node);
         }
     }
 
@@ -255,7 +259,7 @@ void OpenHelp(const std::filesystem::path& guideFile, const std::string& node, Q
         viewer = new HelpViewer(options);
         viewer->place(over);
     }
-    viewer->open(guideFile, QString::fromStdString(node));
+    viewer->open(guideFile, QString::fromStdString(node), options.contentsWhenMissing);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();

@@ -104,6 +104,7 @@ class Application : public Object {
     void endFromOutside();
     bool windowsShown() const;
     void applySavedLook();
+    void showToolkitWindow(QWidget* window);
 
     ApplicationAttributes attributes_;
     long pendingId_ = 0;

@@ -14,13 +14,16 @@ struct HelpOptions {
     const Catalog* catalog = nullptr;  // the viewer's own texts; may be null
     // Where the viewer's place on the screen is kept; not kept when empty.
     std::string settingsGroup = {};
+    // A node the file lacks shows the contents instead of a note.
+    bool contentsWhenMissing = false;
 };
 
 // Shows the help file at `node` (its contents node when empty) in a window of its own, which
 // stays usable whatever other windows do. The one help window already open is raised and moved
-// to `node`. A new one opens where the last one was, or else centred over `over`. A file that
-// cannot be read or holds no page, and a node the file lacks, are told as a note in the window;
-// other flaws of the file are passed over, and whatever could be read is shown.
+// to `node`. A new one opens as large as the last one was, centred over `over`. A file that
+// cannot be read or holds no page, and a node the file lacks (unless the options say to show the
+// contents then), are told as a note in the window; other flaws of the file are passed over, and
+// whatever could be read is shown.
 void OpenHelp(const std::filesystem::path& guideFile, const std::string& node, QWidget* over,
               const HelpOptions& options = {});
 
