@@ -346,8 +346,9 @@ void Application::tell(const std::string& title, const std::string& text) {
     QTimer::singleShot(0, notice, [notice, over] {
         WhenOnScreen(over, notice, [notice, over] {
             notice->open();
-            // The box takes its size as it is shown, after Qt placed it by the size before.
-            CentreOver(notice, over);
+            // By its size as shown, which the box takes only then, and over the window's place
+            // should the desktop's word of it come later.
+            KeepCentredOver(notice, over);
         });
     });
 }

@@ -111,6 +111,11 @@ Group* Group::Create(const GroupAttributes& attributes, const std::vector<Object
             child->widget()->setMinimumWidth(widest);
         }
     }
+    if (attributes.parts) {
+        widget->setLayoutDirection(Qt::LeftToRight);
+        widget->setSizePolicy(QSizePolicy::Fixed, widget->sizePolicy().verticalPolicy());
+        return new Group(widget);
+    }
     // A row of children that keep their width stays at its start: the space
     // left over goes after it, not between them.
     const bool anyGrows = std::any_of(children.begin(), children.end(), [&](Object* child) {

@@ -1,5 +1,6 @@
 #include "platform/StringField.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QValidator>
@@ -60,12 +61,33 @@ class SizedLineEdit : public QLineEdit {
         return fixed_ ? sizeHint() : QLineEdit::minimumSizeHint();
     }
 
+  protected:
+    // Alt or Super with a key is a key of the window, such as a button's underlined letter,
+    // never text: where the window has no such key it does nothing. Qt's line edit would
+    // type the letter.
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0 &&
+            !event->text().isEmpty() && event->text().front().isPrint()) {
+            event->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
   private:
     int characters_;
     bool fixed_;
 };
 
 }  // namespace
+
+// Characters no field takes, whatever its own refused characters: a field holds one line, and a
+// line break or another control character pasted into it would reach the list file as it is.
+bool RefusedInEveryField(QChar c) {
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
 
 // Works out what an edit inserted from the text, cursor and selection before
 // it, then holds the inserted part to the field's rules. Typing, pasting,
@@ -132,8 +154,9 @@ class FieldValidator : public QValidator {
         }
         QString kept;
         for (const QChar c : inserted) {
-            if (c.unicode() >= 0x80 ||
-                field_->reject_.find(char(c.unicode())) == std::string::npos) {
+            if (!RefusedInEveryField(c) &&
+                (c.unicode() >= 0x80 ||
+                 field_->reject_.find(char(c.unicode())) == std::string::npos)) {
                 kept += c;
             }
         }

@@ -6,6 +6,7 @@
 #include <future>
 #include <utility>
 
+#include "ButtonKeys.h"
 #include "DeferredIconStyle.h"
 #include "platform/Aside.h"
 
@@ -63,6 +64,7 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     QCoreApplication::setApplicationName(QStringLiteral("Dorvale"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     UseStyle(QApplication::style());
+    PressFocusedButtonsWithReturn(*toolkit->application_);
     return toolkit;
 }
 

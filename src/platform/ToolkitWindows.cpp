@@ -8,12 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include "DeferredIconStyle.h"
+#include "EscapeKey.h"
 #include "WindowFit.h"
 #include "platform/LayerTexts.h"
 
@@ -51,8 +51,7 @@ QWidget* ToolkitDialog(const char* objectName, const QString& title, QVBoxLayout
     window->setWindowTitle(title);
     layout = new QVBoxLayout(window);
     FitWindow(window, layout, WindowSizing::ToContent);
-    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated,
-                     window, &QWidget::hide);
+    CloseOnEscape(window, [window] { window->hide(); });
     return window;
 }
 

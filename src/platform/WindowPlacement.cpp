@@ -1,5 +1,7 @@
 #include "WindowPlacement.h"
 
+#include "WindowFit.h"
+
 #include <QApplication>
 #include <QDataStream>
 #include <QEvent>
@@ -51,7 +53,53 @@ class ExposeWatch : public QObject {
     std::function<void()> then_;
 };
 
+// Moves one window along with another, as long as the user has not moved it.
+class CentredOver : public QObject {
+  public:
+    CentredOver(QWidget* window, QWidget* over) : QObject(window), window_(window), over_(over) {
+        centre();
+        window->installEventFilter(this);
+        over->installEventFilter(this);
+    }
+    ~CentredOver() override {
+        if (!over_.isNull()) {
+            over_->removeEventFilter(this);
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool movedByUser =
+            event->type() == QEvent::Move && !placing_ && window_->pos() != placed_;
+        if (watched == window_ && (event->type() == QEvent::Hide || movedByUser)) {
+            deleteLater();  // closed, or moved by the user
+        } else if (watched == over_ && event->type() == QEvent::Move) {
+            centre();
+        }
+        return false;
+    }
+
+  private:
+    void centre() {
+        placing_ = true;
+        CentreOver(window_, over_);
+        placing_ = false;
+        placed_ = window_->pos();
+    }
+
+    QWidget* window_;
+    QPointer<QWidget> over_;
+    QPoint placed_;
+    bool placing_ = false;
+};
+
 }  // namespace
+
+void KeepCentredOver(QWidget* window, QWidget* over) {
+    if (window != nullptr && over != nullptr) {
+        new CentredOver(window, over);
+    }
+}
 
 bool SavedPlaceOnAScreen(const QByteArray& geometry) {
     QRect frame;

@@ -17,6 +17,11 @@ bool SavedPlaceOnAScreen(const QByteArray& geometry);
 // `otherwise`.
 QWidget* AskingWindow(QWidget* otherwise);
 
+// Centres `window`, shown, over `over` now, and again each time `over` moves, until the user
+// moves `window` itself or it is hidden: a window opened over one that the desktop is still
+// placing stays over it.
+void KeepCentredOver(QWidget* window, QWidget* over);
+
 // Runs `then` once `window` is on the screen, placed by the desktop: at once when it is already,
 // or when it is not shown at all. Nothing runs once `context` is gone.
 void WhenOnScreen(QWidget* window, QObject* context, std::function<void()> then);

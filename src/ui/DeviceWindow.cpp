@@ -1,5 +1,6 @@
 #include "DeviceWindow.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -20,6 +21,24 @@ constexpr std::size_t kMacFieldLength = 2;
 // About as many characters as a name usually has.
 constexpr int kNameFieldWidth = 32;
 
+// What may stand between the groups of an address written with blanks: a copied address can
+// also be broken over lines.
+constexpr std::string_view kBlanks = " \t\r\n";
+
+// Six groups with blanks between them, as some tools print an address ("AA BB CC DD EE FF"),
+// written with colons instead; any other text as it is.
+std::string ColonsForBlanks(std::string_view text) {
+    std::string joined;
+    int groups = 0;
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(kBlanks, at)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(kBlanks, at), text.size());
+        joined += (groups++ > 0 ? ":" : "") + std::string(text.substr(at, end - at));
+        at = end;
+    }
+    return groups == 6 ? joined : std::string(text);
+}
+
 // A line copied from a file or a terminal comes with its line break, which
 // the address reader does not pass over as it does blanks.
 std::optional<std::array<std::string, 6>> PastedOctets(std::string_view pasted) {
@@ -28,7 +47,8 @@ std::optional<std::array<std::string, 6>> PastedOctets(std::string_view pasted) 
     if (first == std::string_view::npos) {
         return std::nullopt;
     }
-    return mac::SplitMacOctets(pasted.substr(first, pasted.find_last_not_of(kAround) - first + 1));
+    return mac::SplitMacOctets(
+        ColonsForBlanks(pasted.substr(first, pasted.find_last_not_of(kAround) - first + 1)));
 }
 
 platform::Group* Row(const std::vector<platform::Object*>& children, const char* help) {
@@ -55,16 +75,20 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
         Row({nameLabel, d.nameField}, CatText(catalog, texts::kDeviceNameHelp));
 
     platform::Label* addressLabel = platform::Label::Create(CatText(catalog, texts::kAddress));
-    std::vector<platform::Object*> addressChildren{addressLabel};
+    std::vector<platform::Object*> macParts;
     for (std::size_t i = 0; i < d.macFields.size(); ++i) {
         d.macFields[i] = platform::StringField::Create(
             {.maxLength = kMacFieldLength,
              .reject = kRefusedCharacters,
              .shownCharacters = int(kMacFieldLength),
              .objectName = prefix + "MacField" + std::to_string(i + 1)});
-        addressChildren.push_back(d.macFields[i]);
+        macParts.push_back(d.macFields[i]);
     }
-    platform::Group* addressRow = Row(addressChildren, CatText(catalog, texts::kMacAddressHelp));
+    // An address reads from left to right in every language.
+    platform::Group* macRow =
+        platform::Group::Create({.horizontal = true, .parts = true}, macParts);
+    platform::Group* addressRow =
+        Row({addressLabel, macRow}, CatText(catalog, texts::kMacAddressHelp));
     // One column of labels, so that the name and the first MAC field line up.
     platform::Label::ShareWidth({nameLabel, addressLabel});
 

@@ -222,6 +222,18 @@ void DeviceDialogTest::fieldsHoldTheirRules_data() {
         row("MAC, a separator over its text") << mac << "ab" << Cursor::OverText << paste << ":"
                                               << "ab";
     }
+    // A field holds one line: line breaks and other control characters pasted with a text are
+    // left out.
+    QTest::newRow("name, line breaks pasted") << name << "" << end << true << "Office\nPC\r\n"
+                                              << "OfficePC";
+    QTest::newRow("name, other control characters pasted")
+        << name << "" << end << true << QStringLiteral("a\tb\u0001c\u007fd\u0085e\u2028f")
+        << "abcdef";
+    QTest::newRow("name, only a line feed over its text")
+        << name << "ab" << Cursor::OverText << true << "\n"
+        << "ab";
+    QTest::newRow("MAC, a line break pasted") << mac << "" << end << true << "a\r\nb"
+                                              << "ab";
 }
 
 void DeviceDialogTest::fieldsHoldTheirRules() {
@@ -267,6 +279,10 @@ void DeviceDialogTest::wholeAddressPasteSpreads_data() {
         << "0:1:2:3:4:F" << 1 << "" << end << QStringList{"00", "01", "02", "03", "04", "0F"};
     QTest::newRow("blanks and CR around") << " \t" + office + " \r" << 1 << "" << end << kParts;
     QTest::newRow("a copied line") << office + "\r\n" << 1 << "" << end << kParts;
+    QTest::newRow("blanks between the octets")
+        << "AA BB CC DD EE F5" << 1 << "" << end << QStringList{"AA", "BB", "CC", "DD", "EE", "F5"};
+    QTest::newRow("tabs, runs of blanks and a line break between them")
+        << "00\t1a  2b\n3c 4d 5e " << 3 << "" << end << kParts;
     QTest::newRow("into the last field") << office << 6 << "" << end << kParts;
     QTest::newRow("after one character") << office << 4 << "z" << end << kParts;
     QTest::newRow("after two characters") << office << 2 << "zz" << end << kParts;
@@ -340,13 +356,7 @@ void DeviceDialogTest::keyboardWalksTheFieldsAndNeverConfirms() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(KeyboardFocus(), next);
     }
-    // Nor does it press a button.
-    for (const char* button : {"OkButton", "CancelButton"}) {
-        RunningProgram::find<QPushButton>(p + button)->setFocus();
-        QTRY_COMPARE(KeyboardFocus(), prefix + button);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-    }
+    // Return on a button is that button's (DialogInputTest); in a field it presses none.
     QVERIFY(window->isVisible());
     QVERIFY(MainWindowAsleep(running));
     QCOMPARE(Entries(running), entries);
@@ -652,7 +662,9 @@ void DeviceDialogTest::windowsShowTheirTexts() {
     QCOMPARE(cancelButton->parentWidget()->toolTip(), QStringLiteral("Cancel, go back."));
     QCOMPARE(Field(prefix + "NameField")->parentWidget()->toolTip(),
              QStringLiteral("Device name."));
-    QCOMPARE(Field(MacField(p, 1))->parentWidget()->toolTip(), QStringLiteral("MAC address."));
+    // The six MAC fields sit in a row of their own inside the address row.
+    QCOMPARE(Field(MacField(p, 1))->parentWidget()->parentWidget()->toolTip(),
+             QStringLiteral("MAC address."));
 
     QStringList labels;
     for (const QLabel* label : window->findChildren<QLabel*>()) {

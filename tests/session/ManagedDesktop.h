@@ -21,8 +21,11 @@ class ManagedDesktop {
             environment_.get());
         windowManager_.emplace(std::vector<std::string>{OPENBOX_PATH, "--sm-disable"},
                                environment_.get());
+        // It takes the screen first, and lists the windows it manages once it has taken over
+        // those that were there before it.
         ready_ =
-            rootProperties_->saysWithin("_NET_SUPPORTING_WM_CHECK(WINDOW): window id", kMostWait);
+            rootProperties_->saysWithin("_NET_SUPPORTING_WM_CHECK(WINDOW): window id", kMostWait) &&
+            rootProperties_->saysWithin("_NET_CLIENT_LIST(WINDOW)", kMostWait);
     }
 
     // Whether the window manager runs.

@@ -227,9 +227,12 @@ void WindowPlacesTest::dialogWhosePlaceIsOnNoScreenOpensOverTheMainWindow() {
         QVERIFY(wide.ready());
         ::setenv("DISPLAY", wide.display().c_str(), 1);
         RunningProgram running({.listFile = kList, .beforeStart = StartWithFont(0)});
-        QTRY_VERIFY2(Managed(Window("MainWindow")),
-                     qPrintable(Describe(Window("MainWindow")->frameGeometry()) + " visible " +
-                                QString::number(Window("MainWindow")->isVisible())));
+        // A window manager that has just started can take its time with the first window.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            Managed(Window("MainWindow")),
+            qPrintable(Describe(Window("MainWindow")->frameGeometry()) + " visible " +
+                       QString::number(Window("MainWindow")->isVisible())),
+            30000);
         QWidget* add = OpenDialog("AddButton", "AddWindow");
         MoveByUser(add, QPoint(1620, 300));
         CloseDialog("AddCancelButton", add);

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "EscapeKey.h"
 #include "WindowFit.h"
 #include "platform/LayerTexts.h"
 #include "platform/help/GuideDocument.h"
@@ -115,10 +116,9 @@ class HelpViewer final : public QWidget {
         connect(back_, &QPushButton::clicked, this, &HelpViewer::goBack);
         connect(contents_, &QPushButton::clicked, this,
                 [this] { goTo(QString::fromStdString(contentsNode())); });
-        for (const QKeySequence& keys :
-             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-            connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
-        }
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated,
+                this, &QWidget::close);
+        CloseOnEscape(this, [this] { close(); });
         text_->setFocus();
     }
 

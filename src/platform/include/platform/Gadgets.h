@@ -15,6 +15,9 @@ namespace platform {
 struct GroupAttributes {
     bool horizontal = false;
     bool sameSize = false;  // children of a row take the same width
+    // The parts of one whole, such as the fields of an address: a row as wide as its children,
+    // which keep their order from left to right also in a right-to-left language.
+    bool parts = false;
 };
 
 class Group : public Object {

@@ -15,7 +15,8 @@ struct StringFieldAttributes {
     // Characters the field holds at most. The toolkit's default buffer of
     // 80 bytes with its terminating zero leaves 79.
     std::size_t maxLength = 79;
-    // Characters the user cannot type or paste into the field.
+    // Characters the user cannot type or paste into the field, besides the line breaks and
+    // other control characters that no field takes.
     std::string reject;
     // How many characters wide the field is shown, whatever the font; the
     // toolkit's own width when 0. A field no wider than its limit stays at
@@ -26,6 +27,7 @@ struct StringFieldAttributes {
 
 // A single-line text field. Typed and pasted text is held to the same rules:
 // refused characters are dropped, and what would pass the limit is ignored.
+// Alt or Super with a key never types: it is a key of the window.
 class StringField : public Object {
   public:
     static StringField* Create(const StringFieldAttributes& attributes);
