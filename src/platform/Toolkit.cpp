@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <utility>
 
@@ -36,7 +37,10 @@ bool Toolkit::CanStart() {
 }
 
 Toolkit::Toolkit(const LibraryRegistry& registry, std::unique_ptr<Library> library)
-    : registry_(registry), library_(std::move(library)) {}
+    : registry_(registry), library_(std::move(library)) {
+    static_assert(sizeof(DORVALE_APP_ID) <= sizeof(desktopEntry_));
+    std::memcpy(desktopEntry_, DORVALE_APP_ID, sizeof(DORVALE_APP_ID));
+}
 
 std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int version,
                                        const std::function<void()>& cannotStart) {
@@ -61,6 +65,8 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     gCannotStart = nullptr;
     QCoreApplication::setOrganizationName(QStringLiteral("dorvale"));
     QCoreApplication::setApplicationName(QStringLiteral("Dorvale"));
+    // The Wayland app id: the desktop entry's name, without ".desktop".
+    QGuiApplication::setDesktopFileName(QStringLiteral(DORVALE_APP_ID));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     UseStyle(QApplication::style());
     return toolkit;
