@@ -23,9 +23,15 @@ source="$output/dorvale-$version"
 rm -rf -- "$output"
 mkdir -p -- "$source"
 # A clean tree: only the project's files, whatever was built in the checkout.
-(cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    tar --null -T - -cf -) | tar -xf - -C "$source"
+project_files() {
+    if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$root" ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' file; do [ -e "$root/$file" ] && printf '%s\0' "$file"; done
+    else
+        (cd "$root" && find . -path './build*' -prune -o -path ./.git -prune -o ! -type d -print0)
+    fi
+}
+project_files | (cd "$root" && tar --null -T - -cf -) | tar -xf - -C "$source"
 
 (cd "$source" && dpkg-buildpackage -us -uc -b)
 rm -rf -- "$source"

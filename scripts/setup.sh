@@ -34,6 +34,10 @@ packages=(
     hyperfine time wakeonlan
     # The start-up benchmark's summary.
     jq
+    # The install test's man page check and the command's completion test.
+    groff man-db bash-completion
+    # The Debian packages (scripts/package.sh) and their check.
+    dpkg-dev debhelper fakeroot lintian
 )
 
 install_missing() {
