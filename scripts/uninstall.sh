@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Removes what `cmake --install` put below a prefix, in the standard layout:
 #   PREFIX/lib/dorvale/      the program folder: Dorvale, WakeOnLAN, bin/sleep, Dorvale.guide,
-#                            catalogs/
+#                            catalogs/ (translations and their help files)
 #   PREFIX/bin/              the links Dorvale and WakeOnLAN
 #   PREFIX/share/            the desktop entry, icons, metainfo, man pages, bash completion
 # A list kept in the program folder (bin/devlist) stays, and with it the folder, unless --purge
@@ -52,7 +52,7 @@ done
 if [ -d "$folder/catalogs" ]; then
     while IFS= read -r -d '' catalog; do
         installed+=("$catalog")
-    done < <(find "$folder/catalogs" -name dorvale.catalog -print0)
+    done < <(find "$folder/catalogs" \( -name dorvale.catalog -o -name Dorvale.guide \) -print0)
 fi
 # The links, only while they still lead into this program folder.
 for name in "${programs[@]}"; do

@@ -49,6 +49,8 @@ expected_tree() {
             language="$(basename "$translation" .ts)"
             [ "$language" = dorvale ] && continue
             echo "$prefix/lib/dorvale/catalogs/$language/dorvale.catalog"
+            [ ! -e "$source/catalogs/$language.guide" ] ||
+                echo "$prefix/lib/dorvale/catalogs/$language/Dorvale.guide"
             catalogs=$((catalogs + 1))
         done
         [ "$catalogs" -ne 0 ] || echo "$prefix/lib/dorvale/catalogs/"
