@@ -167,8 +167,10 @@ if window="$(DISPLAY=":$display" timeout 30 xdotool search --sync --onlyvisible 
         fail "the window's WM_CLASS is not the desktop entry's: $class"
     grep -qxF "StartupWMClass=Dorvale" "$prefix/share/applications/$app_id.desktop" ||
         fail "StartupWMClass does not match the window's class"
-    DISPLAY=":$display" xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' ||
-        fail "the window has no icon"
+    # The icon may come after the window is mapped: xprop -spy prints the property now and
+    # again at each change.
+    grep -q -m 1 '^_NET_WM_ICON(CARDINAL) = ' < <(DISPLAY=":$display" timeout 30 \
+        xprop -spy -id "$window" _NET_WM_ICON) || fail "the window has no icon"
 else
     fail "no window of Dorvale's carries $app_id in WM_CLASS"
 fi
