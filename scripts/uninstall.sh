@@ -41,6 +41,14 @@ bin="$prefix/bin"
 share="$prefix/share"
 programs=(Dorvale WakeOnLAN)
 
+# Files of a Debian package are the package manager's to remove.
+for file in "$folder/Dorvale" "$folder/WakeOnLAN"; do
+    if command -v dpkg-query >/dev/null && owner="$(dpkg-query -S -- "$file" 2>/dev/null)"; then
+        echo "$(basename "$0"): $file belongs to the Debian package ${owner%%:*}; remove it with: apt-get remove ${owner%%:*}" >&2
+        exit 1
+    fi
+done
+
 installed=("$folder/Dorvale" "$folder/WakeOnLAN" "$folder/Dorvale.guide" "$folder/bin/sleep"
     "$share/applications/$app_id.desktop" "$share/metainfo/$app_id.metainfo.xml"
     "$share/icons/hicolor/scalable/apps/$app_id.svg"
