@@ -28,6 +28,7 @@
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
 #include "wol/Interfaces.h"
+#include "wol/NeighboursCommand.h"
 #include "wol/Options.h"
 #include "wol/Output.h"
 #include "wol/Packet.h"
@@ -484,6 +485,15 @@ int Run::main(std::span<const std::string_view> args) {
     if (options_.version) {
         out_ << VersionText() << '\n';
         return kExitOk;
+    }
+    if (options_.neighbours) {
+        NeighbourRequest request;
+        request.interface = options_.settings.interface.value_or("");
+        request.probe = options_.probe;
+        request.dryRun = options_.dryRun;
+        request.format = options_.format;
+        request.verbosity = options_.verbosity;
+        return ListNeighbours(request, out_, err_);
     }
     config_ = LoadConfig(EnvironmentForConfig());
     for (const std::string& warning : config_.warnings) {
