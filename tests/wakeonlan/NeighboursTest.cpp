@@ -128,15 +128,18 @@ TEST_F(Neighbours, DevicesOfEveryStateAndFamilyOneLineAMac) {
         EXPECT_EQ(r.err, "");
     }
 
-    // The list wakes what it lists, as it stands.
-    TempFile list(v0, 0644);
-    Result wake = RunWakeOnLan({"-n", "-c", "1", "-f", list.path()});
-    EXPECT_EQ(wake.status, 0) << Describe(wake);
-    EXPECT_EQ(wake.err, "");
-    for (const char* mac :
-         {"02:00:00:00:00:11", "02:00:00:00:00:12", "02:00:00:00:00:13", "02:00:00:00:00:14",
-          "02:00:00:00:00:15", "02:00:00:00:00:20", "02:00:00:00:00:21"}) {
-        EXPECT_NE(wake.out.find(std::string(" for ") + mac + ","), std::string::npos) << mac;
+    // Either list wakes what it lists, as it stands.
+    for (const std::string& lines : {v0, cases[3].out}) {
+        SCOPED_TRACE(lines);
+        TempFile list(lines, 0644);
+        Result wake = RunWakeOnLan({"-n", "-c", "1", "-f", list.path()});
+        EXPECT_EQ(wake.status, 0) << Describe(wake);
+        EXPECT_EQ(wake.err, "");
+        for (const char* mac :
+             {"02:00:00:00:00:11", "02:00:00:00:00:12", "02:00:00:00:00:13", "02:00:00:00:00:14",
+              "02:00:00:00:00:15", "02:00:00:00:00:20", "02:00:00:00:00:21"}) {
+            EXPECT_NE(wake.out.find(std::string(" for ") + mac + ","), std::string::npos) << mac;
+        }
     }
 }
 
