@@ -2,7 +2,10 @@
 // in a network namespace of its own (see Namespace.h): entries of every
 // state and family added with `ip neigh`, and --probe against a veth peer
 // in a second namespace that answers ARP. Nothing leaves the namespaces.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,6 +144,41 @@ TEST_F(Neighbours, DevicesOfEveryStateAndFamilyOneLineAMac) {
             EXPECT_NE(wake.out.find(std::string(" for ") + mac + ","), std::string::npos) << mac;
         }
     }
+}
+
+TEST_F(Neighbours, AResolverThatNeverAnswersHoldsTheListBackTwoSecondsAtMost) {
+    for (int i = 1; i <= 20; ++i) {
+        const std::string n = std::to_string(10 + i);
+        Add("10.96.0." + n, "02:00:00:00:01:" + n, "v0", "permanent");
+    }
+    // A name server on the namespace's loopback that answers nothing; the
+    // resolver alone would wait a minute for each address.
+    const int server = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    TempFile dnsOnly("hosts: dns\n", 0644);
+    TempFile resolvConf("nameserver 127.0.0.1\noptions timeout:30 attempts:2\n", 0644);
+    RunOptions options;
+    options.bindMounts = {{dnsOnly.path(), "/etc/nsswitch.conf"},
+                          {resolvConf.path(), "/etc/resolv.conf"}};
+    // RunWakeOnLan gives up on a command after 30 s.
+    Result r = RunWakeOnLan({"--neighbours"}, options);
+    close(server);
+    if (r.status == 125) {
+        GTEST_SKIP() << "no private mount namespace";
+    }
+    EXPECT_EQ(r.status, 0) << Describe(r);
+    EXPECT_EQ(r.err, "");
+    std::string expected;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string n = std::to_string(10 + i);
+        expected += "10.96.0." + n + "| 02:00:00:00:01:" + n + "\n";
+    }
+    EXPECT_EQ(r.out, expected);
 }
 
 TEST_F(Neighbours, OptionsThatDoNotGoTogether) {
