@@ -344,6 +344,13 @@ TEST_F(WaitOnNames, ALinkLocalAddressNeedsAUsableScope) {
         // Refused before anything is sent.
         EXPECT_EQ(wake.Drain().size(), c.woken);
     }
+    // --interface gives the scope: the wake goes out on v0 (to an address
+    // nobody there has), and the wait reaches fe80::1 through it.
+    Result r = RunWakeOnLan({"-I", "v0", "--ip", "fd00::5", "-c", "1", "--wait",
+                             "[fe80::1]:" + kPortText, "00:11:22:33:44:55"},
+                            Options());
+    EXPECT_EQ(r.status, 0) << Describe(r);
+    EXPECT_NE(r.out.find("\nfe80::1 is up after 0 s\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -130,8 +130,8 @@ ConnectOutcome ConnectToAny(std::span<const sockaddr_storage> addresses, std::ui
     // Every address is tried before the time is up, however many there are.
     const long long spacing =
         addresses.empty() ? 0
-                          : std::min(kNextAddressDelayMs,
-                                     (untilMs - begin) / static_cast<long long>(addresses.size()));
+                          : std::clamp((untilMs - begin) / static_cast<long long>(addresses.size()),
+                                       0LL, kNextAddressDelayMs);
     std::size_t next = 0;
     long long nextAt = begin;
     for (;;) {
