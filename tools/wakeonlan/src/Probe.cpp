@@ -134,18 +134,31 @@ ProbePlan PlanProbe(std::span<const Interface> interfaces, const std::string& on
 
 ProbeResult SendProbes(const ProbePlan& plan) {
     ProbeResult result;
-    std::vector<std::string>& problems = result.problems;
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-    if (fd < 0) {
-        problems.push_back(std::string("cannot open a UDP socket: ") + std::strerror(errno));
-        return result;
-    }
     std::map<int, std::size_t> failures;  // errno: datagrams
+    int fd = -1;
+    std::size_t onSocket = 0;
     for (const ProbeRange& range : plan.ranges) {
         for (std::uint64_t host = range.first; host <= range.last; ++host) {
             if (htonl(static_cast<std::uint32_t>(host)) == range.source.s_addr) {
                 continue;
             }
+            // A datagram to an address whose MAC is being asked for waits in
+            // the kernel, counted against its socket's send buffer, until
+            // the answer comes or the question fails (3 s): a socket of
+            // their own for every few keeps the rest from waiting for room.
+            if (fd < 0 || onSocket == kProbesPerSocket) {
+                if (fd >= 0) {
+                    close(fd);
+                }
+                fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+                onSocket = 0;
+                if (fd < 0) {
+                    result.problems.push_back(std::string("cannot open a UDP socket: ") +
+                                              std::strerror(errno));
+                    return result;
+                }
+            }
+            ++onSocket;
             sockaddr_in to{};
             to.sin_family = AF_INET;
             to.sin_port = htons(kProbePort);
@@ -165,7 +178,7 @@ ProbeResult SendProbes(const ProbePlan& plan) {
             info.ipi_ifindex = static_cast<int>(range.ifindex);
             info.ipi_spec_dst = range.source;
             std::memcpy(CMSG_DATA(c), &info, sizeof info);
-            if (sendmsg(fd, &message, 0) < 0) {
+            if (sendmsg(fd, &message, MSG_DONTWAIT) < 0) {
                 ++failures[errno];
             } else {
                 ++result.sent;
@@ -173,10 +186,12 @@ ProbeResult SendProbes(const ProbePlan& plan) {
             SleepUs(kProbeSpacingUs);
         }
     }
-    close(fd);
+    if (fd >= 0) {
+        close(fd);
+    }
     for (const auto& [error, count] : failures) {
-        problems.push_back("cannot send " + std::to_string(count) + " probe" +
-                           (count == 1 ? "" : "s") + ": " + std::strerror(error));
+        result.problems.push_back("cannot send " + std::to_string(count) + " probe" +
+                                  (count == 1 ? "" : "s") + ": " + std::strerror(error));
     }
     return result;
 }

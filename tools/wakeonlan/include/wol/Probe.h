@@ -22,6 +22,9 @@ inline constexpr unsigned kLargestProbedPrefix = 22;
 inline constexpr unsigned kProbeSpacingUs = 2000;
 // How long the answers are waited for after the last datagram.
 inline constexpr unsigned kProbeSettleMs = 1000;
+// Datagrams sent through one socket before the next is opened (see
+// SendProbes).
+inline constexpr std::size_t kProbesPerSocket = 64;
 // The discard port: no service there answers, and nothing acts on it.
 inline constexpr std::uint16_t kProbePort = 9;
 
