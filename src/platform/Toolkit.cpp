@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "DeferredIconStyle.h"
+#include "SessionBus.h"
 #include "platform/Aside.h"
 
 namespace platform {
@@ -55,6 +56,8 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
         // loaded. The read ends before Qt's start does: should Qt ask for the configuration
         // while it is still being read, fontconfig would read it a second time.
         const std::future<void> fonts = StartAside([] { FcInit(); });
+        // Before Qt, whose tray, menus and accessibility look for a session bus as it starts.
+        KeepToTheUsersSessionBus();
         toolkit->application_ = std::make_unique<QApplication>(toolkit->argc_, toolkit->argv_);
     }
     qInstallMessageHandler(previous);

@@ -159,7 +159,8 @@ void Window::closeRequested() {
 }
 
 void Window::saveGeometry() const {
-    if (application_ == nullptr || attributes_.id.empty() || !widget()->isVisible()) {
+    if (application_ == nullptr || attributes_.id.empty() || !widget()->isVisible() ||
+        application_->positionsForgotten()) {
         return;
     }
     QSettings settings;

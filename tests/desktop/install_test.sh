@@ -73,8 +73,9 @@ grep -qxF "Exec=\"$prefix/Dorvale\"" "$desktop" || fail "Exec does not start $pr
 grep -qxF "TryExec=$prefix/Dorvale" "$desktop" || fail "TryExec does not name $prefix/Dorvale"
 grep -qxF "Icon=$app_id" "$desktop" || fail "Icon is not $app_id"
 
-# --- Started through the link from elsewhere, Dorvale still works in its own folder: asked
-# to quit on its scripting port, it saves the list it read back into the prefix.
+# --- Started through the link from elsewhere, Dorvale still works in its own folder, which the
+# user can write: its scripting port names the list in the prefix as the one it uses, and asked
+# to quit, it leaves that list as it was, as it changed nothing.
 list="$prefix/bin/devlist"
 if [[ " ${programs[*]} " == *" Dorvale "* ]]; then
     printf 'Office PC 00:11:22:33:44:55\nNAS 66:77:88:99:aa:bb\n' >"$list"
@@ -83,6 +84,9 @@ if [[ " ${programs[*]} " == *" Dorvale "* ]]; then
     (cd "$work" && exec "$HOME/.local/bin/Dorvale") >"$work/dorvale.log" 2>&1 &
     dorvale=$!
     if gdbus wait --session --timeout 30 io.github.dorvale.DORVALE; then
+        info="$(gdbus call --session --dest io.github.dorvale.DORVALE --object-path /DORVALE \
+            --method io.github.dorvale.Port.Info)" || fail "Info was not answered"
+        [[ $info == *"'list': '$list'"* ]] || fail "Info does not name $list: $info"
         gdbus call --session --dest io.github.dorvale.DORVALE --object-path /DORVALE \
             --method io.github.dorvale.Port.Quit >/dev/null || fail "Quit was not answered"
     else
@@ -90,9 +94,9 @@ if [[ " ${programs[*]} " == *" Dorvale "* ]]; then
         kill "$dorvale"
     fi
     wait "$dorvale" || fail "Dorvale ended with status $?: $(cat "$work/dorvale.log")"
-    # Saving replaces the file, so a new inode shows the save went to the prefix.
-    [ "$(stat -c %i -- "$list")" != "$inode_before" ] || fail "Dorvale did not save bin/devlist"
-    cmp -s "$list" "$work/devlist.before" || fail "Dorvale did not save the list it read"
+    # A save would replace the file: the same inode shows that nothing was written.
+    [ "$(stat -c %i -- "$list")" = "$inode_before" ] || fail "Dorvale rewrote an unchanged list"
+    cmp -s "$list" "$work/devlist.before" || fail "Dorvale changed the list it read"
     [ ! -e "$work/bin" ] || fail "Dorvale wrote into its working directory"
 fi
 
