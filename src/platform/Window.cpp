@@ -65,7 +65,8 @@ Window* Window::Create(const WindowAttributes& attributes) {
                 if (Application* app = window->application()) {
                     OpenHelp(app->helpFilePath(), window->attributes().helpNode, window->widget(),
                              {.catalog = app->attributes().catalog,
-                              .settingsGroup = app->attributes().base});
+                              .settingsGroup = app->attributes().base,
+                              .keepsPlace = [app] { return !app->positionsForgotten(); }});
                 }
             });
         }

@@ -100,6 +100,14 @@ void SettingsTest::windowPlacesAreRememberedUntilForgotten() {
         // The button says that it is done, and has nothing more to do.
         QCOMPARE(forget->text(), QStringLiteral("Window positions forgotten"));
         QVERIFY(!forget->isEnabled());
+        // The help viewer, opened and closed now, keeps its place to itself as well.
+        QWidget* main = Window("MainWindow");
+        main->activateWindow();
+        QTRY_VERIFY(main->isActiveWindow());
+        QTest::keyClick(main, Qt::Key_F1);
+        QWidget* help = nullptr;
+        QTRY_VERIFY((help = Window("HelpViewer")) != nullptr && help->isVisible());
+        help->close();
         // A dialog opened now has no place of its own: it is centred over the main window
         // (to a pixel or two of rounding).
         Click("AddButton");
