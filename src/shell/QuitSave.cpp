@@ -45,6 +45,11 @@ fs::path BesideName(const fs::path& list, const char* what, platform::FileCalls&
     return name;
 }
 
+// Says on standard error what was done, where it can still be read once the windows are gone.
+void Say(const std::string& line) {
+    std::cerr << kTitle << ": " << line << '\n';
+}
+
 // Keeps what another program saved in the list file under a name of its own, before this run's
 // list replaces it. Reports where on standard error.
 bool KeepTheOther(const Program& p, const fs::path& list) {
@@ -53,9 +58,7 @@ bool KeepTheOther(const Program& p, const fs::path& list) {
     if (KeepListFileAs(list, kept, files) != 0) {
         return false;
     }
-    std::cerr << kTitle << ": "
-              << FillIn(Text(p, quit_texts::kOtherKeptBeside), {list.string(), kept.string()})
-              << '\n';
+    Say(FillIn(Text(p, quit_texts::kOtherKeptBeside), {list.string(), kept.string()}));
     return true;
 }
 
@@ -67,21 +70,12 @@ QuitSave SaveBeside(Program& p, const fs::path& list) {
     const ListFileWriteResult result =
         SaveDeviceList(*p.objects.DeviceListView, beside, p.files, &none);
     if (!result.ok() && result.failedStep != ListFileSaveStep::SyncDirectory) {
-        std::cerr << kTitle << ": "
-                  << FillIn(Text(p, quit_texts::kNotSavedBeside),
-                            {list.string(), result.reason.in(p.catalog.get())})
-                  << '\n';
+        Say(FillIn(Text(p, quit_texts::kNotSavedBeside),
+                   {list.string(), result.reason.in(p.catalog.get())}));
         return QuitSave::Failed;
     }
-    std::cerr << kTitle << ": "
-              << FillIn(Text(p, quit_texts::kSavedBeside), {list.string(), beside.string()})
-              << '\n';
+    Say(FillIn(Text(p, quit_texts::kSavedBeside), {list.string(), beside.string()}));
     return QuitSave::Saved;
-}
-
-// Says on standard error what was done, where no one was there to be asked.
-void Say(const std::string& line) {
-    std::cerr << kTitle << ": " << line << '\n';
 }
 
 // Puts a list file that could not be read beside under a name of its own, before the list of
