@@ -62,6 +62,14 @@ class InstalledCopy : public testing::Test {
         }
     }
 
+    ~InstalledCopy() override {
+        // Writable again, so that the folder can go; a user who is not root could not empty it.
+        std::error_code ignored;
+        for (const fs::path& path : {program(), program() / "bin"}) {
+            fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
+        }
+    }
+
     fs::path program() const { return folder_ / "lib" / "dorvale"; }
     fs::path home() const { return folder_ / "home"; }
     fs::path userList() const { return home() / ".local" / "share" / "dorvale" / "devlist"; }
@@ -100,6 +108,7 @@ TEST_F(InstalledCopy, KeepsTheChangeInTheUsersOwnList) {
     struct stat info {};
     ASSERT_EQ(::stat(userList().parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid() == 0 ? kNobody : ::geteuid());  // made by the user
     EXPECT_EQ(ReadBytes(adminList()), kAdministrators);
     EXPECT_EQ(NamesIn(program() / "bin"), std::set<std::string>{"devlist"});
     EXPECT_EQ(NamesIn(userList().parent_path()), std::set<std::string>{"devlist"});
