@@ -77,7 +77,8 @@ class InstalledCopy : public testing::Test {
 
     // Runs the copy as the user until it has made its change, then ends it with SIGTERM.
     // Returns the exit status and what it said on standard output after "ready".
-    std::pair<int, std::string> runAndTerminate() {
+    // With `dataHome`, $XDG_DATA_HOME names the user's data folder.
+    std::pair<int, std::string> runAndTerminate(const std::string& dataHome = "") {
         std::vector<std::string> command;
         if (::geteuid() == 0) {
             command = {"setpriv", "--reuid=" + std::to_string(kNobody),
@@ -86,7 +87,7 @@ class InstalledCopy : public testing::Test {
         command.push_back((program() / "session_instance").string());
         command.push_back(program().string());
         Environment environment({{"HOME", home().string()},
-                                 {"XDG_DATA_HOME", ""},  // not set: ~/.local/share
+                                 {"XDG_DATA_HOME", dataHome},  // empty: ~/.local/share
                                  {"XDG_CONFIG_HOME", (home() / ".config").string()}});
         Child instance(command, environment.get());
         EXPECT_EQ(instance.line(), "ready");
@@ -130,6 +131,13 @@ TEST_F(InstalledCopy, TakesTheStartingListOverOnce) {
     // "Added", "New lamp".
     EXPECT_EQ(ReadBytes(userList()), kChanged);
     EXPECT_EQ(ReadBytes(adminList()), later);
+}
+
+TEST_F(InstalledCopy, KeepsTheListWhereXdgDataHomeSays) {
+    const fs::path data = home() / "data";
+    ASSERT_EQ(runAndTerminate(data.string()).first, 0);
+    EXPECT_EQ(ReadBytes(data / "dorvale" / "devlist"), kChanged);
+    EXPECT_FALSE(fs::exists(userList()));
 }
 
 }  // namespace
