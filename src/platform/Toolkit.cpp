@@ -49,6 +49,9 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     std::function<void()> onFatal = cannotStart;
     gCannotStart = &onFatal;
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+    // Before Qt, whose tray, menus and accessibility look for a session bus as it starts, and
+    // before the font thread below: the environment is not changed while another thread reads it.
+    KeepToTheUsersSessionBus();
     {
         // Qt reads the system's font configuration when the first text is measured, and
         // fontconfig parsing its files is the largest single piece of start-up. It is read aside
@@ -56,8 +59,6 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
         // loaded. The read ends before Qt's start does: should Qt ask for the configuration
         // while it is still being read, fontconfig would read it a second time.
         const std::future<void> fonts = StartAside([] { FcInit(); });
-        // Before Qt, whose tray, menus and accessibility look for a session bus as it starts.
-        KeepToTheUsersSessionBus();
         toolkit->application_ = std::make_unique<QApplication>(toolkit->argc_, toolkit->argv_);
     }
     qInstallMessageHandler(previous);
