@@ -29,6 +29,9 @@ packages=(
     iproute2
     qt6-translations-l10n
     xvfb openbox xdotool x11-utils
+    # dbus-launch: the bus the D-Bus library would start of its own, which a test makes sure
+    # Dorvale never leaves behind.
+    dbus-x11
     # The command's benchmarks: timing, peak memory, and Debian's wakeonlan to
     # compare with (run only towards 127.0.0.1).
     hyperfine time wakeonlan

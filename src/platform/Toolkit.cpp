@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "DeferredIconStyle.h"
+#include "SessionBus.h"
 #include "platform/Aside.h"
 
 namespace platform {
@@ -52,6 +53,9 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     std::function<void()> onFatal = cannotStart;
     gCannotStart = &onFatal;
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+    // Before Qt, whose tray, menus and accessibility look for a session bus as it starts, and
+    // before the font thread below: the environment is not changed while another thread reads it.
+    KeepToTheUsersSessionBus();
     {
         // Qt reads the system's font configuration when the first text is measured, and
         // fontconfig parsing its files is the largest single piece of start-up. It is read aside

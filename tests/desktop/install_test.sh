@@ -5,8 +5,8 @@
 # under share/, nothing outside the prefix and nothing in the installing user's home. The desktop
 # entry and the metainfo must validate, the man pages render without a warning.
 # Then installs for real into a throwaway ~/.local: Dorvale started through its bin/ link from
-# elsewhere, on an X server of its own, names its desktop entry in WM_CLASS and saves its list in
-# its program folder; a reinstall and an uninstall keep that list, --purge removes it, and
+# elsewhere, on an X server of its own, names its desktop entry in WM_CLASS and keeps its list in
+# its program folder, which the user can write; a reinstall and an uninstall keep that list, --purge removes it, and
 # uninstalling what is not there says so.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 # Runs on a session bus of its own (dbus-run-session): Dorvale is asked to quit through it.
@@ -148,8 +148,7 @@ install_build "$prefix"
 check_tree "" "$prefix" "$HOME"
 
 # Started through the link from elsewhere, on an X server: its windows carry the desktop
-# entry's name, and it works in its own folder. Asked to quit on its scripting port, it saves the
-# list it read back into the program folder.
+# entry's name, and it works in its own folder.
 printf 'Office PC| 00:11:22:33:44:55\nNAS| 66:77:88:99:aa:bb\n' >"$list"
 cp -- "$list" "$work/devlist.before"
 inode_before="$(stat -c %i -- "$list")"
@@ -174,7 +173,12 @@ if window="$(DISPLAY=":$display" timeout 30 xdotool search --sync --onlyvisible 
 else
     fail "no window of Dorvale's carries $app_id in WM_CLASS"
 fi
+# The user can write this program folder: the scripting port names the list in it as the one
+# in use, and asked to quit, Dorvale leaves that list as it was, as it changed nothing.
 if gdbus wait --session --timeout 30 io.github.dorvale.DORVALE; then
+    info="$(gdbus call --session --dest io.github.dorvale.DORVALE --object-path /DORVALE \
+        --method io.github.dorvale.Port.Info)" || fail "Info was not answered"
+    [[ $info == *"'list': '$list'"* ]] || fail "Info does not name $list: $info"
     gdbus call --session --dest io.github.dorvale.DORVALE --object-path /DORVALE \
         --method io.github.dorvale.Port.Quit >/dev/null || fail "Quit was not answered"
 else
@@ -183,9 +187,9 @@ else
 fi
 wait "$dorvale" || fail "Dorvale ended with status $?: $(cat "$work/dorvale.log")"
 dorvale=
-# Saving replaces the file, so a new inode shows the save went to the program folder.
-[ "$(stat -c %i -- "$list")" != "$inode_before" ] || fail "Dorvale did not save bin/devlist"
-cmp -s "$list" "$work/devlist.before" || fail "Dorvale did not save the list it read"
+# A save would replace the file: the same inode shows that nothing was written.
+[ "$(stat -c %i -- "$list")" = "$inode_before" ] || fail "Dorvale rewrote an unchanged list"
+cmp -s "$list" "$work/devlist.before" || fail "Dorvale changed the list it read"
 [ ! -e "$work/bin" ] || fail "Dorvale wrote into its working directory"
 
 # --- A reinstall keeps the list byte for byte, whatever it holds.
