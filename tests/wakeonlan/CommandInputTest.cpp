@@ -109,6 +109,43 @@ TEST(CommandInput, EndlessAndHugeInputsEndWithOneLine) {
     EXPECT_TRUE(listener.Drain().empty());
 }
 
+TEST(CommandInput, StreamsWithoutDevicesStopAfterABoundedAmount) {
+    UdpListener listener;
+    ASSERT_TRUE(listener.ok());
+    std::string lines;
+    for (int i = 0; i < 1000000; ++i) {
+        lines += "x\n";
+    }
+    lines += "00:11:22:33:44:55\n";  // past the limit: never read
+    struct Case {
+        const char* label;
+        std::string file;
+        std::string input;
+        std::string stop;  // the message that ends the reading
+    };
+    const Case cases[] = {
+        {"a million lines of a name that is nowhere", "-", lines,
+         "(standard input):1000000: too many lines without a device (1000000 lines or 64 MiB): "
+         "the rest is not read\n"},
+        {"random bytes without end", "/dev/urandom", "", "too many lines without a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RunOptions options;
+        options.input = c.input;
+        Result r =
+            RunWakeOnLan({"-i", "127.0.0.1", "-p", listener.portText(), "-f", c.file}, options);
+        EXPECT_EQ(r.status, 2) << Describe(r).substr(0, 2000);
+        EXPECT_EQ(r.out, "");
+        // At most a hundred messages of bad lines, then the stop, then the count.
+        EXPECT_EQ(Lines(r.err), 102u) << r.err.substr(0, 2000);
+        const std::size_t stop = r.err.find(c.stop);
+        ASSERT_NE(stop, std::string::npos) << r.err.substr(0, 2000);
+        EXPECT_NE(r.err.find("more bad entries not shown\n", stop), std::string::npos);
+    }
+    EXPECT_TRUE(listener.Drain().empty());
+}
+
 TEST(CommandInput, LongLinesAreReportedAndTheRestIsSent) {
     UdpListener listener;
     ASSERT_TRUE(listener.ok());

@@ -26,6 +26,7 @@
 #include "wol/Config.h"
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
+#include "wol/Ethers.h"
 #include "wol/Interfaces.h"
 #include "wol/Options.h"
 #include "wol/Output.h"
@@ -127,6 +128,7 @@ class Run {
     Writer& out_;
     Writer& err_;
     HostLookup lookUp_;
+    EthersFile ethers_;
     Status status_;
     std::set<std::string> notesShown_;
     Options options_;
@@ -161,7 +163,7 @@ bool ReadList(int fd, ListParser& parser, std::string& reason) {
 }
 
 void Run::readEntries(const Options& options) {
-    const NameLookup lookUp = LookUpInEthers;
+    const NameLookup lookUp = [this](const std::string& name) { return ethers_.find(name); };
     for (std::string_view mac : options.macs) {
         AddArgument(entries_, mac, lookUp);
     }
@@ -186,6 +188,10 @@ void Run::readEntries(const Options& options) {
         if (!reason.empty()) {
             reportProblem(kExitUsage, "cannot read " + Quote(display, 256) + ": " + reason);
         }
+    }
+    if (!ethers_.problem().empty() && options.verbosity != Verbosity::Quiet) {
+        out_.flush();
+        err_ << "WakeOnLAN: warning: " << ethers_.problem() << '\n';
     }
     for (const std::string& problem : entries_.problems) {
         reportProblem(kExitUsage, problem);
