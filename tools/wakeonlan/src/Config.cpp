@@ -278,6 +278,10 @@ const Settings* ConfigFile::sectionFor(const mac::MacAddress& mac) const {
     return &it->second;
 }
 
+std::string ConfigFile::sectionOrigin(const mac::MacAddress& mac) const {
+    return path + ", section [" + mac::FormatMac(mac) + "]";
+}
+
 bool ParseConfig(std::string_view text, const std::string& path, const ConfigParseOptions& options,
                  ConfigFile& out, std::string& error) {
     out = ConfigFile();
@@ -321,9 +325,7 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
                                             " is not a MAC address (expected " +
                                             std::string(mac::kMacForms) + ")");
             }
-            Settings section;
-            section.origin = path + ", section [" + mac::FormatMac(*mac) + "]";
-            sections.emplace_back(*mac, std::move(section));
+            sections.emplace_back(*mac, Settings());
             sectionLines.push_back(lineNumber);
             sectionRawLine.push_back(0);
             currentSection = sections.size() - 1;

@@ -59,7 +59,9 @@ struct Settings {
     std::optional<unsigned> delayMs;
     std::optional<PasswordSetting> password;  // password-file or password
 
-    // For messages: "the command line", "FILE" or "FILE, section [MAC]".
+    // For messages: "the command line", "FILE" or "FILE:LINE". Sections
+    // leave it empty: a copy of the file's name in each of many thousand
+    // sections would be most of their memory (see ConfigFile::sectionOrigin).
     std::string origin;
 
     bool setsDestination() const { return address || interface || ipv6 || raw || unicast; }
@@ -94,6 +96,8 @@ struct ConfigFile {
     std::vector<std::pair<mac::MacAddress, Settings>> sections;  // sorted by MAC
 
     const Settings* sectionFor(const mac::MacAddress& mac) const;
+    // "FILE, section [MAC]", for messages.
+    std::string sectionOrigin(const mac::MacAddress& mac) const;
     bool hasSections() const { return !sections.empty(); }
 };
 
