@@ -422,49 +422,61 @@ void Run::summarize() {
     if (options_.verbosity != Verbosity::Normal || options_.dryRun) {
         return;
     }
-    // One line for each route, port and whether a password went with it:
-    // counts for all the devices sent there, not a line per device.
-    struct Line {
-        std::uint32_t route;
-        std::uint16_t port;
-        bool password;
-        std::size_t devices = 0;
-        std::uint32_t firstWake = 0;
-        std::size_t expected = 0;  // per destination
-        std::vector<std::size_t> taken;
-    };
-    std::vector<Line> lines;
-    std::map<std::tuple<std::uint32_t, std::uint16_t, bool>, std::size_t> lineOf;
-    for (std::uint32_t w = 0; w < table_.wakes.size(); ++w) {
+    // One line for each route, port and whether a password went with it,
+    // with the counts of all the devices sent there, not a line per device;
+    // the lines in the order of their first device. The wakes of a line are
+    // found by sorting their numbers: nothing is kept per line but where its
+    // wakes begin.
+    const auto key = [this](std::uint32_t w) {
         const Wake& wake = table_.wakes[w];
-        if (!Ready(table_, passwords_, wake)) {
-            continue;
-        }
-        const std::size_t destinations = table_.routes[wake.route].plan.destinations.size();
-        const auto key = std::tuple{wake.route, wake.port, wake.password != 0};
-        auto [it, added] = lineOf.emplace(key, lines.size());
-        if (added) {
-            lines.push_back(Line{wake.route, wake.port, wake.password != 0, 0, w, 0,
-                                 std::vector<std::size_t>(destinations, 0)});
-        }
-        Line& line = lines[it->second];
-        line.devices += table_.devicesOf(w);
-        line.expected += std::size_t{table_.devicesOf(w)} * wake.count;
-        for (std::size_t k = 0; k < destinations; ++k) {
-            line.taken[k] += taken_[wake.taken + k];
+        return std::tuple{wake.route, wake.port, wake.password != 0};
+    };
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t w = 0; w < table_.wakes.size(); ++w) {
+        if (Ready(table_, passwords_, table_.wakes[w])) {
+            order.push_back(w);
         }
     }
-    std::vector<Destination> destinations;
-    for (const Line& line : lines) {
-        destinations.clear();
-        for (const Destination& d : table_.routes[line.route].plan.destinations) {
-            destinations.push_back(WithPort(d, line.port));
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::tuple_cat(key(a), std::tuple{a}) < std::tuple_cat(key(b), std::tuple{b});
+    });
+    struct Line {
+        std::uint32_t firstWake;  // also the smallest: the order of the lines
+        std::uint32_t start;      // in `order`
+    };
+    std::vector<Line> runs;
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || key(order[i]) != key(order[i - 1])) {
+            runs.push_back(Line{order[i], i});
         }
-        const std::string whom =
-            line.devices == 1 ? mac::FormatMac(table_.macs[table_.wakes[line.firstWake].first])
-                              : std::to_string(line.devices) + " devices";
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const Line& a, const Line& b) { return a.firstWake < b.firstWake; });
+    std::vector<Destination> destinations;
+    std::vector<std::size_t> taken;
+    for (const Line& run : runs) {
+        const Wake& first = table_.wakes[run.firstWake];
+        const auto& planned = table_.routes[first.route].plan.destinations;
+        destinations.clear();
+        for (const Destination& d : planned) {
+            destinations.push_back(WithPort(d, first.port));
+        }
+        taken.assign(planned.size(), 0);
+        std::size_t devices = 0;
+        std::size_t expected = 0;  // per destination
+        for (std::size_t i = run.start; i < order.size() && key(order[i]) == key(run.firstWake);
+             ++i) {
+            const Wake& wake = table_.wakes[order[i]];
+            devices += table_.devicesOf(order[i]);
+            expected += std::size_t{table_.devicesOf(order[i])} * wake.count;
+            for (std::size_t k = 0; k < planned.size(); ++k) {
+                taken[k] += taken_[wake.taken + k];
+            }
+        }
+        const std::string whom = devices == 1 ? mac::FormatMac(table_.macs[first.first])
+                                              : std::to_string(devices) + " devices";
         const std::string text =
-            SentSummary(whom, destinations, line.taken, line.expected, line.password);
+            SentSummary(whom, destinations, taken, expected, first.password != 0);
         if (!text.empty()) {
             out_ << text << '\n';
         }
