@@ -93,7 +93,11 @@ Resolved Resolve(std::span<const Settings* const> layers);
 struct ConfigFile {
     std::string path;
     Settings general;
-    std::vector<std::pair<mac::MacAddress, Settings>> sections;  // sorted by MAC
+    // Sorted by MAC, each with the index of its keys in sectionSettings:
+    // sections with the same keys (a count or a port for thousands of
+    // devices) share one copy, so a section costs a few bytes.
+    std::vector<std::pair<mac::MacAddress, std::uint32_t>> sections;
+    std::vector<Settings> sectionSettings;  // each different set of keys once
 
     const Settings* sectionFor(const mac::MacAddress& mac) const;
     // "FILE, section [MAC]", for messages.
