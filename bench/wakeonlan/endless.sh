@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Input that never ends: an endless stream of short lines on standard input
 # (`yes x`) and `-f /dev/urandom`. WakeOnLAN must stop by itself (a million
 # lines or 64 MiB without a device: "too many lines", status 2), in bounded

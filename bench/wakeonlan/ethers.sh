@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Names looked up in /etc/ethers: 100, 1,000 and 10,000 names against an
 # /etc/ethers of 100,000 lines, laid over /etc in a mount and network
 # namespace of the benchmark's own (the packets go to that namespace's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # For the WakeOnLAN benchmarks that need a network of their own: sourced
 # after common.sh, `in_namespace "$@"` runs the calling script again inside a
 # fresh network namespace (and a private mount namespace, so that files such

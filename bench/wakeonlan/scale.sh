@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Large runs with configuration sections: peak memory (/usr/bin/time), wall
 # time and the number of summary lines of WakeOnLAN, in a network and mount
 # namespace of the benchmark's own (every packet goes to that namespace's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unicast to hosts that sleep: N (default 1,000) list lines "MAC ADDRESS",
 # each to its own address on a veth whose peer has no address, so that no
 # ARP request is ever answered and every packet waits in the kernel for its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index of /etc/ethers: what a line means and which line a name finds.
 #include <gtest/gtest.h>
 

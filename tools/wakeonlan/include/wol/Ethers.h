@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // /etc/ethers (ethers(5)) as an index from names to MAC addresses, read once
 // per run, so that looking up many names costs one reading of the file and
 // a search per name, not a reading of the file per name.

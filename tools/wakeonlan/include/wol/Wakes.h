@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The devices of a run grouped for sending. Only what differs from device
 // to device is kept per device (its MAC, and while grouping the number of
 // its wake); what devices share is kept once and referred to:
