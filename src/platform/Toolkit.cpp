@@ -1,12 +1,15 @@
 #include "platform/Toolkit.h"
 
 #include <fontconfig/fontconfig.h>
+#include <QAccessible>
 #include <QApplication>
 #include <cstdlib>
 #include <future>
 #include <utility>
 
+#include "AccessibleSelection.h"
 #include "DeferredIconStyle.h"
+#include "WindowAccessible.h"
 #include "platform/Aside.h"
 
 namespace platform {
@@ -63,6 +66,10 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     QCoreApplication::setApplicationName(QStringLiteral("Dorvale"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     UseStyle(QApplication::style());
+    // What screen readers see: the layer's windows as frames and dialogs,
+    // and rows that they can select.
+    QAccessible::installFactory(&WindowAccessibleFactory);
+    OfferAccessibleSelection();
     return toolkit;
 }
 
