@@ -29,6 +29,8 @@ packages=(
     iproute2
     qt6-translations-l10n
     xvfb openbox xdotool x11-utils
+    # The screen reader test: the accessibility bus and registry, read through pyatspi.
+    at-spi2-core python3-pyatspi
     # The command's benchmarks: timing, peak memory, and Debian's wakeonlan to
     # compare with (run only towards 127.0.0.1).
     hyperfine time wakeonlan
