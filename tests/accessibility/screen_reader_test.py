@@ -61,14 +61,34 @@ def wait_for(probe, what, deadline=DEADLINE):
         time.sleep(0.02)
 
 
-class Daemons:
-    """The processes of the test. Each starts in a process group of its own and dies with this
-    process; whatever they start (the accessibility bus, the registry) is this process's to
-    reap when its parent goes, and ends at stop() too."""
+# Outlives this process: told each process group as it starts, it ends them all, and removes
+# the test's folder, when this process ends without saying "done", even killed outright.
+WATCHDOG = """
+import os, shutil, signal, sys
+groups = []
+for line in sys.stdin:
+    if line.strip() == "done":
+        sys.exit(0)
+    groups.append(int(line))
+for group in groups:
+    try:
+        os.killpg(group, signal.SIGKILL)
+    except OSError:
+        pass
+shutil.rmtree(sys.argv[1], ignore_errors=True)
+"""
 
-    def __init__(self):
+
+class Daemons:
+    """The processes of the test. Each starts in a process group of its own, which a watchdog
+    ends should this process die; whatever they start (the accessibility bus, the registry) is
+    this process's to reap when its parent goes, and ends at stop() too."""
+
+    def __init__(self, folder):
         self.started = []
         libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        self.watchdog = subprocess.Popen([sys.executable, "-c", WATCHDOG, folder],
+                                         stdin=subprocess.PIPE, start_new_session=True)
 
     def start(self, command, env, **options):
         def in_child():
@@ -76,6 +96,8 @@ class Daemons:
         process = subprocess.Popen(command, env=env, start_new_session=True,
                                    preexec_fn=in_child, **options)
         self.started.append(process)
+        self.watchdog.stdin.write(b"%d\n" % process.pid)
+        self.watchdog.stdin.flush()
         return process
 
     @staticmethod
@@ -114,8 +136,11 @@ class Daemons:
                     break
                 if pid == 0:
                     break
-            left = self.descendants()
+            left = [pid for pid in self.descendants() if pid != self.watchdog.pid]
             if not left:
+                self.watchdog.stdin.write(b"done\n")
+                self.watchdog.stdin.close()
+                self.watchdog.wait()
                 return
             late = time.monotonic() > end
             for pid in left:
@@ -179,8 +204,9 @@ def start_session(daemons, options, folder):
     os.close(address_read)
 
     env = os.environ.copy()
+    # The accessibility bus keeps its socket in the runtime folder: the test's own.
     env.update({"DISPLAY": display, "DBUS_SESSION_BUS_ADDRESS": address,
-                "GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "0"})
+                "GSETTINGS_BACKEND": "memory", "XDG_RUNTIME_DIR": folder})
     env.pop("AT_SPI_BUS_ADDRESS", None)
     daemons.start([options.bus_launcher, "--launch-immediately", "--a11y=1"], env,
                   stdout=subprocess.DEVNULL)
@@ -279,7 +305,7 @@ class Walk:
 
 
 def run(options, folder):
-    daemons = Daemons()
+    daemons = Daemons(folder)
     instance = None
     try:
         env = start_session(daemons, options, folder)
