@@ -215,13 +215,12 @@ class BridgeWatch : public QAccessible::ActivationObserver {
 }  // namespace
 
 void OfferAccessibleSelection() {
-    // One watch for the process: the toolkit keeps observers across applications.
+    // One watch for the process: the toolkit keeps observers across applications. Qt's
+    // bridge turns on from the event loop, once the accessibility bus has answered, so the
+    // watch is in place before it can; asking now would only start the bridge early.
     static BridgeWatch watch;
     QAccessible::removeActivationObserver(&watch);
     QAccessible::installActivationObserver(&watch);
-    if (QAccessible::isActive()) {
-        watch.accessibilityActiveChanged(true);
-    }
 }
 
 }  // namespace platform

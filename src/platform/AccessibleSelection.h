@@ -23,8 +23,8 @@ class AccessibleSelection {
     virtual bool clearSelection() = 0;
 };
 
-// Offers the Selection interface once Qt's bridge is up, now or whenever a
-// screen reader turns it on. Called once the application exists.
+// Offers the Selection interface whenever Qt's bridge turns on. Called once
+// the application exists, before its event loop runs.
 void OfferAccessibleSelection();
 
 }  // namespace platform
