@@ -441,5 +441,15 @@ Soll sie durch die Liste in diesem Fenster ersetzt werden, oder wollen Sie beend
         <extracomment>Message on standard error at the end when neither the list file nor a file beside it could take this run's list. %1 is the list file, %2 the system's reason.</extracomment>
         <translation>Die Geräteliste %1 blieb, wie sie war. Die Liste dieses Fensters konnte auch nicht daneben gespeichert werden: %2</translation>
     </message>
+    <message id="dorvale-87">
+        <source>Devices</source>
+        <extracomment>Name that screen readers read for the list of devices in the main window; it is not shown on the screen.</extracomment>
+        <translation>Geräte</translation>
+    </message>
+    <message id="dorvale-88">
+        <source>MAC address, part %1 of %2</source>
+        <extracomment>Name that screen readers read for one of the six two-character fields of the MAC address in the Add and Edit windows; it is not shown on the screen. %1 is the field's number from the left, %2 the number of fields (6).</extracomment>
+        <translation>MAC-Adresse, Teil %1 von %2</translation>
+    </message>
 </context>
 </TS>
