@@ -37,15 +37,13 @@ void Object::setShortHelp(std::string_view text) {
     }
     const QString help = ShownTextOf(text).text;
     w->setToolTip(help);
+    w->setAccessibleDescription(help);
     // A help set on a group around a button or field would reach a screen
     // reader only when it asked for the group, which never takes the focus.
-    // The objects inside are made first, so a help of their own is set by
-    // now and wins.
-    QList<QWidget*> focusable = w->findChildren<QWidget*>();
-    focusable.prepend(w);
-    for (QWidget* object : std::as_const(focusable)) {
-        if (object->focusPolicy() != Qt::NoFocus && object->accessibleDescription().isEmpty() &&
-            (object == w || object->toolTip().isEmpty())) {
+    // The objects inside are made first, so a help of their own, or of a
+    // group nearer to them, is set by now and wins, as it does on the screen.
+    for (QWidget* object : w->findChildren<QWidget*>()) {
+        if (object->focusPolicy() != Qt::NoFocus && object->accessibleDescription().isEmpty()) {
             object->setAccessibleDescription(help);
         }
     }
