@@ -271,9 +271,8 @@ class Walk:
         return None
 
     def wait_window(self, role, name):
-        return wait_for(lambda: self.window(role, name), "the window %r (%s)" %
-                        (name, self.pyatspi.Atspi.Role(role).value_nick
-                         if hasattr(self.pyatspi, "Atspi") else role))
+        return wait_for(lambda: self.window(role, name),
+                        "a window %r with the role %s" % (name, role))
 
     def gone(self, role, name):
         return wait_for(lambda: self.window(role, name) is None, "%r to close" % name)
