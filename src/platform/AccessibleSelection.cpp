@@ -218,9 +218,10 @@ void OfferAccessibleSelection() {
     // One watch for the process: the toolkit keeps observers across applications. Qt's
     // bridge turns on from the event loop, once the accessibility bus has answered, so the
     // watch is in place before it can; asking now would only start the bridge early.
-    static BridgeWatch watch;
-    QAccessible::removeActivationObserver(&watch);
-    QAccessible::installActivationObserver(&watch);
+    // It is never destroyed: the toolkit may still tell its observers at the process's end.
+    static BridgeWatch* const watch = new BridgeWatch;
+    QAccessible::removeActivationObserver(watch);
+    QAccessible::installActivationObserver(watch);
 }
 
 }  // namespace platform
