@@ -7,8 +7,8 @@
 // list, and the six MAC fields behind the one "Address" label. "%1" and "%2" stand for the
 // texts filled in with FillIn.
 namespace screen_reader_texts {
-inline constexpr TextId kDeviceList{87, "Devices"};
-inline constexpr TextId kMacPart{88, "MAC address, part %1 of %2"};
+inline constexpr TextId kDeviceList{92, "Devices"};
+inline constexpr TextId kMacPart{93, "MAC address, part %1 of %2"};
 
 inline constexpr TextId kAll[] = {kDeviceList, kMacPart};
 }  // namespace screen_reader_texts
