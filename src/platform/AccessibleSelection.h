@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Selecting children through a screen reader. Qt's AT-SPI bridge of this Qt
 // offers no Selection interface, so the layer answers it on the bridge's own
 // bus for every object that is an AccessibleSelection, and leaves the rest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers see of the layer's own top-level windows: a frame for
 // the application's main window, a dialog for every other window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on a temporary program folder with three devices, for the screen reader
 // test, which drives it from outside through the accessibility bus. Once its main window is
 // open it writes "ready"; it takes commands on standard input: "help" opens the help at the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader finds in Dorvale, read and driven through AT-SPI as Orca does.
 
 Starts an X server, a session bus and the accessibility bus of its own, runs the whole program
