@@ -87,6 +87,34 @@ class WidthSharer : public QObject {
     std::vector<QLabel*> labels_;
 };
 
+// Keeps a row of parts in its order from left to right: a box layout mirrors its direction in a
+// right-to-left widget, so the row runs from right to left there.
+class LeftToRightParts : public QObject {
+  public:
+    LeftToRightParts(QWidget* group, QBoxLayout* parts)
+        : QObject(group), group_(group), parts_(parts) {
+        group->installEventFilter(this);
+        follow();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::LayoutDirectionChange) {
+            follow();
+        }
+        return false;
+    }
+
+  private:
+    void follow() {
+        parts_->setDirection(group_->isRightToLeft() ? QBoxLayout::RightToLeft
+                                                     : QBoxLayout::LeftToRight);
+    }
+
+    QWidget* group_;
+    QBoxLayout* parts_;
+};
+
 }  // namespace
 
 Group* Group::Create(const GroupAttributes& attributes, const std::vector<Object*>& children) {
@@ -98,8 +126,21 @@ Group* Group::Create(const GroupAttributes& attributes, const std::vector<Object
     QBoxLayout* layout = attributes.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(widget))
                                                : static_cast<QBoxLayout*>(new QVBoxLayout(widget));
     layout->setContentsMargins(0, 0, 0, 0);
-    for (Object* child : children) {
-        layout->addWidget(child->widget(), attributes.sameSize ? 1 : 0);
+    // The parts in a row of their own, whose children stay those of the group: a label beside
+    // them still names the first one for a screen reader.
+    QBoxLayout* parts = nullptr;
+    if (attributes.horizontal && attributes.partsFrom >= 0) {
+        parts = new QHBoxLayout;
+        parts->setContentsMargins(0, 0, 0, 0);
+        new LeftToRightParts(widget, parts);
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (parts != nullptr && i == std::size_t(attributes.partsFrom)) {
+            layout->addLayout(parts);
+        }
+        QBoxLayout* into =
+            parts != nullptr && i >= std::size_t(attributes.partsFrom) ? parts : layout;
+        into->addWidget(children[i]->widget(), attributes.sameSize ? 1 : 0);
     }
     if (attributes.sameSize) {
         // Asked for only here: a size hint can cost laying out the child's text.
@@ -110,11 +151,6 @@ Group* Group::Create(const GroupAttributes& attributes, const std::vector<Object
         for (Object* child : children) {
             child->widget()->setMinimumWidth(widest);
         }
-    }
-    if (attributes.parts) {
-        widget->setLayoutDirection(Qt::LeftToRight);
-        widget->setSizePolicy(QSizePolicy::Fixed, widget->sizePolicy().verticalPolicy());
-        return new Group(widget);
     }
     // A row of children that keep their width stays at its start: the space
     // left over goes after it, not between them.
@@ -161,6 +197,18 @@ void Label::ShareWidth(const std::vector<Label*>& labels) {
         QLabel* first = shown.front();
         new WidthSharer(first, std::move(shown));
     }
+}
+
+void Label::labels(Object* object) {
+    auto* label = static_cast<QLabel*>(widget());
+    if (object == nullptr || object->widget() == nullptr) {
+        return;
+    }
+    // A label with a buddy reads "&" as the mark of a key: a literal one is
+    // doubled so that the label still shows its text as it is.
+    QString text = label->text();
+    label->setText(text.replace(u'&', QStringLiteral("&&")));
+    label->setBuddy(object->widget());
 }
 
 Label* Label::Create(std::string_view text) {

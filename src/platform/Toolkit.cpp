@@ -1,15 +1,18 @@
 #include "platform/Toolkit.h"
 
 #include <fontconfig/fontconfig.h>
+#include <QAccessible>
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <utility>
 
+#include "AccessibleSelection.h"
 #include "ButtonKeys.h"
 #include "DeferredIconStyle.h"
 #include "SessionBus.h"
+#include "WindowAccessible.h"
 #include "platform/Aside.h"
 
 namespace platform {
@@ -75,6 +78,10 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     QGuiApplication::setQuitOnLastWindowClosed(false);
     UseStyle(QApplication::style());
     PressFocusedButtonsWithReturn(*toolkit->application_);
+    // What screen readers see: the layer's windows as frames and dialogs,
+    // and rows that they can select.
+    QAccessible::installFactory(&WindowAccessibleFactory);
+    OfferAccessibleSelection();
     return toolkit;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Gadgets.h"
 #include "platform/StringField.h"
 #include "platform/Window.h"
+#include "shell/texts/ScreenReaderTexts.h"
 
 namespace {
 
@@ -51,8 +52,10 @@ std::optional<std::array<std::string, 6>> PastedOctets(std::string_view pasted) 
         ColonsForBlanks(pasted.substr(first, pasted.find_last_not_of(kAround) - first + 1)));
 }
 
-platform::Group* Row(const std::vector<platform::Object*>& children, const char* help) {
-    platform::Group* group = platform::Group::Create({.horizontal = true}, children);
+platform::Group* Row(const std::vector<platform::Object*>& children, const char* help,
+                     int partsFrom = -1) {
+    platform::Group* group =
+        platform::Group::Create({.horizontal = true, .partsFrom = partsFrom}, children);
     if (group != nullptr && help != nullptr) {
         group->setShortHelp(help);
     }
@@ -71,6 +74,9 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
                                                  .reject = kRefusedCharacters,
                                                  .shownCharacters = kNameFieldWidth,
                                                  .objectName = prefix + "NameField"});
+    if (nameLabel != nullptr && d.nameField != nullptr) {
+        nameLabel->labels(d.nameField);
+    }
     platform::Group* nameRow =
         Row({nameLabel, d.nameField}, CatText(catalog, texts::kDeviceNameHelp));
 
@@ -82,13 +88,22 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
              .reject = kRefusedCharacters,
              .shownCharacters = int(kMacFieldLength),
              .objectName = prefix + "MacField" + std::to_string(i + 1)});
+        if (d.macFields[i] != nullptr) {
+            // One label names all six: a screen reader tells them apart by number.
+            d.macFields[i]->setAccessibleName(
+                FillIn(CatText(catalog, screen_reader_texts::kMacPart),
+                       {std::to_string(i + 1), std::to_string(d.macFields.size())}));
+        }
         macParts.push_back(d.macFields[i]);
     }
+    if (addressLabel != nullptr && d.macFields[0] != nullptr) {
+        addressLabel->labels(d.macFields[0]);
+    }
+    std::vector<platform::Object*> addressChildren{addressLabel};
+    addressChildren.insert(addressChildren.end(), macParts.begin(), macParts.end());
     // An address reads from left to right in every language.
-    platform::Group* macRow =
-        platform::Group::Create({.horizontal = true, .parts = true}, macParts);
     platform::Group* addressRow =
-        Row({addressLabel, macRow}, CatText(catalog, texts::kMacAddressHelp));
+        Row(addressChildren, CatText(catalog, texts::kMacAddressHelp), /*partsFrom=*/1);
     // One column of labels, so that the name and the first MAC field line up.
     platform::Label::ShareWidth({nameLabel, addressLabel});
 

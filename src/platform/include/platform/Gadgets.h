@@ -15,9 +15,10 @@ namespace platform {
 struct GroupAttributes {
     bool horizontal = false;
     bool sameSize = false;  // children of a row take the same width
-    // The parts of one whole, such as the fields of an address: a row as wide as its children,
-    // which keep their order from left to right also in a right-to-left language.
-    bool parts = false;
+    // In a row, the children from this one on are the parts of one whole, such as the fields
+    // of an address: they keep their order from left to right also in a right-to-left
+    // language. None when negative.
+    int partsFrom = -1;
 };
 
 class Group : public Object {
@@ -56,6 +57,9 @@ class Label : public Object {
     // The labels take the width of the widest of them, as a column, in any
     // font; null labels are passed over.
     static void ShareWidth(const std::vector<Label*>& labels);
+    // The object this label names: screen readers read the label as its
+    // name and relate the two. It gives the label no key.
+    void labels(Object* object);
 
   private:
     using Object::Object;
