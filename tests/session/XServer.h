@@ -178,6 +178,25 @@ class Child {
 class XServer {
   public:
     explicit XServer(const std::string& screen = "1024x768x24") {
+        // Xvfb gives up, instead of taking the next number, when a display's socket is held
+        // by a server whose lock file it cannot see (one in a mount namespace of its own):
+        // a new one picks again.
+        for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) {
+            start(screen);
+        }
+        if (name_.empty()) {
+            throw std::runtime_error("Xvfb did not start");
+        }
+    }
+    const std::string& display() const { return name_; }
+    // The display goes away, as when the X server ends under its clients.
+    void stop() {
+        ::kill(server_->pid(), SIGTERM);
+        server_->wait();
+    }
+
+  private:
+    void start(const std::string& screen) {
         int display[2];
         if (::pipe2(display, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe failed");
@@ -193,16 +212,14 @@ class XServer {
             number += c;
         }
         ::close(display[0]);
+        if (number.empty()) {
+            server_->wait();
+            server_.reset();
+            return;
+        }
         name_ = ":" + number;
     }
-    const std::string& display() const { return name_; }
-    // The display goes away, as when the X server ends under its clients.
-    void stop() {
-        ::kill(server_->pid(), SIGTERM);
-        server_->wait();
-    }
 
-  private:
     std::optional<Child> server_;
     std::string name_;
 };
