@@ -99,7 +99,10 @@ void SleepUntil(const timespec& start, unsigned ms) {
 class Run {
   public:
     Run(Writer& out, Writer& err, HostLookup lookUp)
-        : out_(out), err_(err), lookUp_(std::move(lookUp)) {}
+        : out_(out),
+          err_(err),
+          lookUp_(std::move(lookUp)),
+          destinationLookUp_(OncePerName(lookUp_)) {}
 
     int main(std::span<const std::string_view> args);
 
@@ -127,6 +130,7 @@ class Run {
     Writer& out_;
     Writer& err_;
     HostLookup lookUp_;
+    HostLookup destinationLookUp_;  // lookUp_, once per name for the destinations
     Status status_;
     std::set<std::string> notesShown_;
     Options options_;
@@ -257,7 +261,7 @@ void Run::prepare(Group& group) {
         group.listed || group.sections[0] || group.sections[1] ? " for " + ForWhom(group) : "";
 
     Target target;
-    const Resolution resolution = TargetFor(r, lookUp_, target);
+    const Resolution resolution = TargetFor(r, destinationLookUp_, target);
     if (resolution.status != kExitOk) {
         reportProblem(resolution.status, resolution.error + forWhom);
         return;

@@ -47,8 +47,9 @@ struct EntryList {
     std::map<std::pair<std::string, std::uint16_t>, std::uint32_t> destinationIndex;
 };
 
-// A name for /etc/ethers: letters, digits, '.', '-', '_', starting with a
-// letter or digit, at most 253 characters.
+// A host name for the resolver: letters, digits, '.', '-', '_', starting
+// with a letter or digit, at most 253 characters. (Names for /etc/ethers:
+// EthersName.h.)
 bool LooksLikeHostName(std::string_view text);
 
 // The message for a text that is neither a MAC address nor a name.

@@ -40,6 +40,12 @@ inline constexpr int kLookupLimitMs = 2000;
 // own thread, which ends with the process.
 HostAddresses LookUpHost(const std::string& host, bool ipv6Only, int limitMs = kLookupLimitMs);
 
+// `lookUp` asked once for each host name (and family): every later question
+// gets the first answer, so that many list lines or sections naming one host
+// cost one look-up. For the names of one run's destinations; --wait, which
+// asks again each round, uses the look-up itself.
+HostLookup OncePerName(HostLookup lookUp);
+
 // The outcome of ResolveAddress: the exit status it calls for and, unless
 // that is kExitOk, the message.
 struct Resolution {
