@@ -121,6 +121,14 @@ TEST(ListDestinations, EveryLineGoesWhereItSaysOrIsRefused) {
         {.label = "Dorvale line without the blank",
          .list = "NAS|aa:bb:cc:dd:ee:ff\n",
          .toFallback = {kNas}},
+        // A device given twice for one destination is woken once; for two, once for each.
+        {.label = "the same device twice",
+         .list = "00:11:22:33:44:55\n00:11:22:33:44:55\n00:11:22:33:44:55 127.0.0.1:{P4}\n"
+                 "00-11-22-33-44-55 127.0.0.1 {P4}\n",
+         .extra = {"-v", "00:11:22:33:44:55"},
+         .toFour = {kA},
+         .toFallback = {kA},
+         .out = "00:11:22:33:44:55 was given more than once: woken once\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -26,12 +26,14 @@
 #include "wol/Config.h"
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
+#include "wol/FailureLog.h"
 #include "wol/Interfaces.h"
 #include "wol/Options.h"
 #include "wol/Output.h"
 #include "wol/Packet.h"
 #include "wol/PacketText.h"
 #include "wol/Plan.h"
+#include "wol/Repeats.h"
 #include "wol/Report.h"
 #include "wol/Resolve.h"
 #include "wol/Send.h"
@@ -114,6 +116,7 @@ class Run {
     }
     void readEntries(const Options& options);
     void makeGroups();
+    void dropRepeats();
     void prepare(Group& group);
     void sendAll();
     void summarize();
@@ -140,6 +143,7 @@ class Run {
     std::optional<std::vector<Interface>> interfaces_;
     std::string interfacesError_;
     std::map<std::string, std::optional<Password>> passwordFiles_;
+    FailureLog failureLog_;  // send failures told so far, for the rounds of --resend
 };
 
 // Feeds the file to the parser 64 kB at a time, until its end or until the
@@ -245,6 +249,20 @@ void Run::makeGroups() {
     }
 }
 
+// A MAC given more than once for the same destination is woken once; given
+// for different destinations (list lines with addresses), once for each.
+void Run::dropRepeats() {
+    const bool verbose = options_.verbosity == Verbosity::Verbose;
+    for (Group& group : groups_) {
+        for (const mac::MacAddress& mac : RemoveRepeats(group.macs)) {
+            if (verbose) {
+                out_ << mac::FormatMac(mac) << " was given more than once: woken once"
+                     << (group.listed ? " for " + *group.listed->address : std::string()) << "\n";
+            }
+        }
+    }
+}
+
 void Run::prepare(Group& group) {
     // Precedence: the address and port of the device's list line, the
     // command line, the MAC's sections (user file, system file), the general
@@ -303,7 +321,7 @@ void Run::prepare(Group& group) {
             auto it = passwordFiles_.find(r.password.file);
             if (it == passwordFiles_.end()) {
                 std::string error;
-                auto password = ReadPasswordFile(r.password.file, error);
+                auto password = ReadPasswordFile(r.password.file, error, r.password.givenAs);
                 if (!password) {
                     reportProblem(kExitUsage, error);
                 }
@@ -393,8 +411,13 @@ void Run::sendAll() {
         }
     }
     for (const SendFailure& failure : sender.failures()) {
-        reportProblem(kExitSendFailed, FailureText(failure));
+        if (failureLog_.tell(failure)) {
+            reportProblem(kExitSendFailed, FailureText(failure));
+        } else {
+            status_.raise(kExitSendFailed);
+        }
     }
+    failureLog_.endRound();
 }
 
 void Run::summarize() {
@@ -498,6 +521,7 @@ int Run::main(std::span<const std::string_view> args) {
 
     readEntries(options_);
     makeGroups();
+    dropRepeats();
     for (Group& group : groups_) {
         prepare(group);
     }

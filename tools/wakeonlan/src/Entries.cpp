@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "devices/DeviceEntry.h"
+#include "wol/EthersName.h"
 #include "wol/ListLine.h"
 #include "wol/Text.h"
 
@@ -47,7 +48,7 @@ void AddMacOrName(EntryList& list, std::string_view text, const NameLookup& look
         return;
     }
     const std::string_view trimmed = mac::TrimBlanks(text);
-    if (!LooksLikeHostName(trimmed)) {
+    if (!LooksLikeEthersName(trimmed)) {
         AddProblem(list, where + NotAMacMessage(text));
         return;
     }
