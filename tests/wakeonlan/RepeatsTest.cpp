@@ -83,6 +83,18 @@ TEST(Repeats, TheFirstOfEachMacIsKeptInItsPlace) {
     const std::vector<mac::MacAddress> firstHalf(many.begin(), many.begin() + 100000);
     EXPECT_EQ(wol::RemoveRepeats(many).size(), 100000u);
     EXPECT_EQ(many, firstHalf);
+    // Many different ones and a single repeat: none but the repeat is taken out.
+    std::vector<mac::MacAddress> distinct;
+    for (std::uint32_t n = 0; n < 500000; ++n) {
+        distinct.push_back(
+            mac::MacAddress{{2, 0, 0, static_cast<std::uint8_t>(n >> 16),
+                             static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)}});
+    }
+    const std::vector<mac::MacAddress> allOnce = distinct;
+    distinct.push_back(distinct[4711]);
+    EXPECT_EQ(Formatted(wol::RemoveRepeats(distinct)),
+              (std::vector<std::string>{"02:00:00:00:12:67"}));
+    EXPECT_EQ(distinct, allOnce);
 }
 
 TEST(Repeats, AFailureIsToldOnceUntilItChanges) {
