@@ -60,13 +60,13 @@ void AddArgument(EntryList& list, std::string_view text, const NameLookup& lookU
 
 // The lines of a list file. Each line is one of:
 //   (blank) or # comment        skipped
-//   LABEL| MAC                  Dorvale's list file: from the second character
-//                               after the first '|' to the end, as Dorvale
-//                               passes it: a MAC, or a name to look up
+//   LABEL| MAC                  Dorvale's list file: the text after the first
+//                               '|' as Dorvale passes it (WakeArgumentFor): a
+//                               MAC, or a name to look up
 //   MAC                         a MAC address, or a name to look up
-//   MAC ADDRESS [PORT]          that MAC, sent to that IPv4 or IPv6 address
-//                               (and port)
-//   LABEL MAC   or   MAC LABEL  a label and a MAC (the label is not looked up)
+//   MAC DESTINATION...          that MAC, sent to that address, host and port,
+//                               or with a label (ListLine.h)
+//   LABEL MAC                   a label and a MAC (the label is not looked up)
 // Lines may end in CR LF; a line longer than kMaxLineBytes is a problem. A bad
 // line becomes "FILE:LINE: message".
 class ListParser {
