@@ -110,10 +110,11 @@ std::optional<ListedDestination> ParseDestinationWord(std::string_view word, std
             }
             portText = after.substr(1);
         }
-        std::string ignored;
-        const auto parsed = ParseAddressText(host, ignored);
+        std::string inner;
+        const auto parsed = ParseAddressText(host, inner);
         if (!parsed || parsed->kind != AddressText::Kind::Ipv6) {
-            error = Quote(word) + " is not an IPv6 address in brackets";
+            error = parsed || host.empty() ? Quote(word) + " is not an IPv6 address in brackets"
+                                           : Quote(word) + ": " + inner;
             return std::nullopt;
         }
     } else if (const std::size_t colon = word.find(':');
