@@ -3,6 +3,10 @@
 // in every round of --resend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,32 @@ TEST(Repeats, AHostNameIsLookedUpOnce) {
     EXPECT_EQ(asked, (std::vector<std::pair<std::string, bool>>{
                          {"nas", false}, {"late", false}, {"pc", false}, {"nas", true}}));
     EXPECT_EQ(once("late", false).outcome, wol::HostAddresses::Outcome::TimedOut);
+}
+
+TEST(Repeats, HostNamesAreAskedTogether) {
+    // Each look-up waits until all three are under way: asked one after the other, the first
+    // would wait in vain.
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::size_t inside = 0;
+    std::vector<std::string> asked;
+    bool allTogether = true;
+    const wol::HostLookup once = wol::OncePerName([&](const std::string& host, bool) {
+        std::unique_lock<std::mutex> held(lock);
+        asked.push_back(host);
+        ++inside;
+        arrived.notify_all();
+        allTogether = arrived.wait_for(held, std::chrono::seconds(20), [&] {
+            return inside >= 3;
+        }) && allTogether;
+        return wol::HostAddresses{};
+    });
+    wol::AskTogether(once, {{"nas", false}, {"pc", false}, {"nas", false}, {"tv", false}});
+    EXPECT_TRUE(allTogether);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"nas", "pc", "tv"}));
+    once("pc", false);  // answered from what was found
+    EXPECT_EQ(asked.size(), 3u);
 }
 
 TEST(Repeats, ASendFailureIsToldOnceWhileTheWakeIsSentAgain) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "FileText.h"
+#include "wol/AddressText.h"
 #include "wol/Config.h"
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
@@ -117,6 +118,8 @@ class Run {
     void readEntries(const Options& options);
     void makeGroups();
     void dropRepeats();
+    Resolved settingsOf(const Group& group) const;
+    void askForHostNames();
     void prepare(Group& group);
     void sendAll();
     void summarize();
@@ -263,7 +266,7 @@ void Run::dropRepeats() {
     }
 }
 
-void Run::prepare(Group& group) {
+Resolved Run::settingsOf(const Group& group) const {
     // Precedence: the address and port of the device's list line, the
     // command line, the MAC's sections (user file, system file), the general
     // keys (user file, system file).
@@ -273,7 +276,29 @@ void Run::prepare(Group& group) {
                                  group.sections[1],
                                  config_.files.size() > 0 ? &config_.files[0].general : nullptr,
                                  config_.files.size() > 1 ? &config_.files[1].general : nullptr};
-    group.settings = Resolve(layers);
+    return Resolve(layers);
+}
+
+// The host names of all destinations are looked up together, so that many
+// names take as long as the slowest of them, not as long as all of them.
+void Run::askForHostNames() {
+    std::vector<std::pair<std::string, bool>> names;
+    for (const Group& group : groups_) {
+        const Resolved settings = settingsOf(group);
+        if (settings.raw || settings.address.empty()) {
+            continue;
+        }
+        std::string ignored;
+        const std::optional<AddressText> text = ParseAddressText(settings.address, ignored);
+        if (text && text->kind == AddressText::Kind::HostName) {
+            names.emplace_back(text->host, settings.ipv6);
+        }
+    }
+    AskTogether(destinationLookUp_, names);
+}
+
+void Run::prepare(Group& group) {
+    group.settings = settingsOf(group);
     const Resolved& r = group.settings;
     std::string forWhom =
         group.listed || group.sections[0] || group.sections[1] ? " for " + ForWhom(group) : "";
@@ -522,6 +547,7 @@ int Run::main(std::span<const std::string_view> args) {
     readEntries(options_);
     makeGroups();
     dropRepeats();
+    askForHostNames();
     for (Group& group : groups_) {
         prepare(group);
     }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "wol/Config.h"
 #include "wol/Plan.h"
@@ -44,7 +46,14 @@ HostAddresses LookUpHost(const std::string& host, bool ipv6Only, int limitMs = k
 // gets the first answer, so that many list lines or sections naming one host
 // cost one look-up. For the names of one run's destinations; --wait, which
 // asks again each round, uses the look-up itself.
+// Safe to call from several threads at once.
 HostLookup OncePerName(HostLookup lookUp);
+
+// Asks `once` (from OncePerName) for every name given, several at the same
+// time (at most kLookupsTogether), so that names that all go unanswered cost
+// about kLookupLimitMs for each kLookupsTogether of them, not each.
+inline constexpr std::size_t kLookupsTogether = 16;
+void AskTogether(const HostLookup& once, std::vector<std::pair<std::string, bool>> names);
 
 // The outcome of ResolveAddress: the exit status it calls for and, unless
 // that is kExitOk, the message.
