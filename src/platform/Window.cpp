@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "WindowAccessible.h"
 #include "WindowFit.h"
 #include "WindowWidget.h"
 #include "platform/Application.h"
@@ -43,6 +44,7 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 Window::Window(WindowWidget* widget, WindowAttributes attributes)
     : Object(widget), attributes_(std::move(attributes)) {
     widget->window = this;
+    SetWindowRole(widget, attributes_.dialog ? WindowRole::Dialog : WindowRole::Frame);
 }
 
 Window* Window::Create(const WindowAttributes& attributes) {
@@ -65,7 +67,8 @@ Window* Window::Create(const WindowAttributes& attributes) {
                 if (Application* app = window->application()) {
                     OpenHelp(app->helpFilePath(), window->attributes().helpNode, window->widget(),
                              {.catalog = app->attributes().catalog,
-                              .settingsGroup = app->attributes().base});
+                              .settingsGroup = app->attributes().base,
+                              .keepsPlace = [app] { return !app->positionsForgotten(); }});
                 }
             });
         }
@@ -159,7 +162,8 @@ void Window::closeRequested() {
 }
 
 void Window::saveGeometry() const {
-    if (application_ == nullptr || attributes_.id.empty() || !widget()->isVisible()) {
+    if (application_ == nullptr || attributes_.id.empty() || !widget()->isVisible() ||
+        application_->positionsForgotten()) {
         return;
     }
     QSettings settings;

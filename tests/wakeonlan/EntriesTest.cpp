@@ -233,7 +233,10 @@ TEST(Entries, TheWordAfterTheMacIsADestinationOrALabelNeverBoth) {
          {"h:1: 'K\\xc3\\xbcche' is not"}},
         {"words after a host and port", m + "nas 7 office\n", {}, {"h:1: expected 'MAC ADDRESS"}},
         {"unspecified", m + "0.0.0.0\n", {}, {"h:1: '0.0.0.0' is the unspecified address"}},
-        {"unspecified ipv6 with port", m + "[::]:9\n", {}, {"h:1: '[::]:9': '::' is the unspecified address"}},
+        {"unspecified ipv6 with port",
+         m + "[::]:9\n",
+         {},
+         {"h:1: '[::]:9': '::' is the unspecified address"}},
         // Two MAC addresses are two devices on one line: which one is meant is not guessed.
         {"two macs", m + "00:11:22:33:44:66\n", {}, {"h:1: two MAC addresses on one line"}},
         {"label of twelve hex digits", m + "deadbeef0001\n", {}, {"h:1: two MAC addresses"}},

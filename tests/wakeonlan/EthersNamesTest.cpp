@@ -1,7 +1,7 @@
-// Names looked up in /etc/ethers as the system's ether_hostton(3) finds them:
-// UTF-8 names and long ones. The command sees an /etc/ethers of the test's own
-// (an overlay on /etc in a private mount namespace); every packet goes to a
-// listener on 127.0.0.1.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Names looked up in /etc/ethers as etherwake finds them: UTF-8 names and long ones, up to the
+// line limit. The command sees an /etc/ethers of the test's own (an overlay on /etc in a private
+// mount namespace); every packet goes to a listener on 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,8 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
 TEST(EthersNames, Utf8AndLongNamesAreFound) {
     UdpListener listener;
     ASSERT_TRUE(listener.ok());
-    // ether_hostton reads lines of up to 1024 bytes: a name of 1000 is the longest it finds.
-    const std::string longName(1000, 'n');
+    // A line holds at most 4096 bytes: the MAC, a blank and a name of 4078.
+    const std::string longName(4078, 'n');
     TempFile ethers(
         "02:00:00:00:00:01 k\xc3\xbc"
         "che\n"

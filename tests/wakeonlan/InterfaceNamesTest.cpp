@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interface names as the kernel takes them (UTF-8, other bytes, control
 // bytes), used by -I and shown escaped; and an address scoped to one
 // interface while -I names another. In a network namespace of the test's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real WakeOnLAN binary on list lines that name where to send: every
 // line's packet goes to the address, host and port it gives, or the line is
 // refused at its FILE:LINE; nothing given is ever read as a label and sent to

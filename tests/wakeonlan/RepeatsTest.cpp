@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What is given or happens more than once is done or told once: a MAC given
 // twice for one destination, a host name on many lines, the same send failure
 // in every round of --resend.

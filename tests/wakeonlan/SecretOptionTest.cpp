@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A value given to a password-ish option never shows in a message: a
 // shortened --password-file (--pa, --pas, ...), a file name that reads as a
 // password, and -p (the password option of other wake tools, the port here),

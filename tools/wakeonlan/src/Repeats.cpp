@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "wol/Repeats.h"
 
 #include <bit>
@@ -73,8 +74,13 @@ class KeyTable {
 
 std::vector<mac::MacAddress> RemoveRepeats(std::vector<mac::MacAddress>& macs) {
     std::vector<mac::MacAddress> repeated;
+    macs.resize(RemoveRepeats(std::span(macs), repeated));
+    return repeated;
+}
+
+std::size_t RemoveRepeats(std::span<mac::MacAddress> macs, std::vector<mac::MacAddress>& repeated) {
     if (macs.size() < 2) {
-        return repeated;
+        return macs.size();
     }
     // First pass: a filter of eight bits a device finds every MAC whose bit
     // was set before, every repeat among them, in one byte a device.
@@ -89,7 +95,7 @@ std::vector<mac::MacAddress> RemoveRepeats(std::vector<mac::MacAddress>& macs) {
         }
     }
     if (candidates.empty()) {
-        return repeated;  // no MAC was given twice
+        return macs.size();  // no MAC was given twice
     }
     // Second pass: only the candidates are looked at exactly.
     BitFilter maybe(candidates.size() * 8);
@@ -116,8 +122,7 @@ std::vector<mac::MacAddress> RemoveRepeats(std::vector<mac::MacAddress>& macs) {
         }
         macs[kept++] = macs[i];
     }
-    macs.resize(kept);
-    return repeated;
+    return kept;
 }
 
 }  // namespace wol

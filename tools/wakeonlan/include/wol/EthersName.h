@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which texts are looked up as names in /etc/ethers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which send failures to tell: when the wake is sent again and again (while
 // waiting for the device), a destination that keeps failing for the same
 // reason is told once, and again only when its reason changes or it failed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One line of a list file that holds more than one word, taken apart: the
 // device's MAC, where its packets go when the line says so, and the label the
 // rest is. Lines with a '|' (Dorvale's own) and lines of one word are read

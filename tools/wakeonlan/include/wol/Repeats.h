@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same MAC address given more than once for the same destination is
 // woken once: the repeats are taken out, the first of each kept in place.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "mac/Mac.h"
@@ -13,5 +16,9 @@ namespace wol {
 // their first repeat. Linear in time; the scratch table it needs lives only
 // during the call.
 std::vector<mac::MacAddress> RemoveRepeats(std::vector<mac::MacAddress>& macs);
+
+// The same on a part of a list: the MACs kept are moved to its start and
+// their number returned; the repeated ones are appended to `repeated`.
+std::size_t RemoveRepeats(std::span<mac::MacAddress> macs, std::vector<mac::MacAddress>& repeated);
 
 }  // namespace wol
