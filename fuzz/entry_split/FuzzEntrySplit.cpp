@@ -1,8 +1,10 @@
 // The whole input is one list entry. Checks what the Edit window and the wake action take from
 // it: the name is the text before the first "|", at most 256 characters; each of the six MAC
 // fields is the two characters (or fewer, at the end) at its fixed position after the bar; the
-// wake argument is the text from the second character after the bar, at most 246 characters,
-// never beginning with "-". The entry is read in place, so ASan sees any read past its end.
+// wake argument is the text from the second character after the bar (from right after it, blanks
+// trimmed, when no blank follows the bar), at most 246 characters, never beginning with "-". The
+// entry is read in place, so ASan sees any read past its end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,7 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(field == Characters(entry, bar + 2 + 3 * i, 2));
     }
 
-    const std::string_view after = Characters(entry, bar + 2, 246);
+    std::string_view after;
+    if (barByte + 1 == entry.size() || entry[barByte + 1] == ' ') {
+        after = Characters(entry, bar + 2, 246);
+    } else {
+        std::string_view rest = entry.substr(barByte + 1);
+        rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+        rest = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+        after = Characters(rest, 0, 246);
+    }
     if (after.starts_with('-')) {
         FUZZ_CHECK(!wake);
     } else {

@@ -1,12 +1,16 @@
 // The whole input is a host file given to WakeOnLAN with -f. Each line is classified here after
 // the documented grammar (blank or # comment: nothing; a line longer than the line limit: a
-// problem; a MAC; "name| MAC" with the text from two characters (UTF-8) after the first bar; one
-// word: a MAC or a host name; "MAC ADDRESS [PORT]"; "name MAC" or "MAC name"; anything else: a
-// problem), and the parser must agree line by line: the same devices in the same order, each with
-// the address of its line, a problem for every other line, naming that line, in one line of
-// printable ASCII whatever bytes the file holds. Names are looked up in a made-up table (a name is
-// known when its length is even), so unknown names are problems in their place. Fed in small
-// pieces, the parser gives the same list.
+// problem; a MAC; "name| MAC" with the text from two characters (UTF-8) after the first bar, or
+// right after it, blanks trimmed, when no blank follows the bar; one word: a MAC or a name; "MAC
+// ADDRESS [PORT]", "MAC HOST:PORT", "MAC [IPV6]:PORT", "MAC HOST PORT"; a word after the MAC that
+// looks like an address or a port and is none: a problem; two MACs: a problem; "name... MAC" or
+// "MAC name..."; anything else: a problem), and the parser must agree line by line: the same
+// devices in the same order, each with the address of its line, a problem for every other line,
+// naming that line, in one line of printable ASCII whatever bytes the file holds. Names are looked
+// up in a made-up table (a name is known when its length is even), so unknown names are problems in
+// their place. Fed in small pieces, the parser gives the same list.
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -73,9 +77,87 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
-bool DigitsWithADot(std::string_view word) {
-    return word.find('.') != std::string_view::npos &&
-           word.find_first_not_of("0123456789.") == std::string_view::npos;
+bool AllDigits(std::string_view word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A word meant as an address or a port: one with ':', '[', ']' or '%', or a number (digits and
+// dots, or what inet_aton reads as one, such as 0x7f.1) alone or before '/', ',' or ';'.
+bool LooksLikeAddress(std::string_view word) {
+    if (word.find_first_of(":[]%") != std::string_view::npos) {
+        return true;
+    }
+    const std::size_t end =
+        std::min(word.find_first_not_of("0123456789abcdefABCDEFxX."), word.size());
+    const std::string number(word.substr(0, end));
+    in_addr ignored{};
+    const bool numeric =
+        !number.empty() && (number.find_first_not_of("0123456789.") == std::string::npos ||
+                            inet_aton(number.c_str(), &ignored) != 0);
+    return numeric && (end == word.size() ||
+                       std::string_view("/,;").find(word[end]) != std::string_view::npos);
+}
+
+bool PortText(std::string_view p) {
+    if (!AllDigits(p) || p.size() > 10) {
+        return false;
+    }
+    const unsigned long port = std::stoul(std::string(p));
+    return port >= 1 && port <= 65535;
+}
+
+struct Destination {
+    std::string host;  // without brackets, with its scope
+    bool hasPort = false;
+};
+
+// ADDRESS, [IPV6], [IPV6]:PORT, HOST:PORT (one colon), or nullopt.
+std::optional<Destination> DestinationOf(std::string_view word) {
+    std::string_view host = word;
+    std::optional<std::string_view> port;
+    bool bracketed = false;
+    if (word.starts_with('[')) {
+        const std::size_t close = word.find(']');
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        host = word.substr(1, close - 1);
+        const std::string_view after = word.substr(close + 1);
+        if (!after.empty()) {
+            if (after.front() != ':') {
+                return std::nullopt;
+            }
+            port = after.substr(1);
+        }
+        bracketed = true;
+    } else if (std::count(word.begin(), word.end(), ':') == 1) {
+        const std::size_t colon = word.find(':');
+        host = word.substr(0, colon);
+        port = word.substr(colon + 1);
+    }
+    std::string error;
+    const auto address = wol::ParseAddressText(host, error);
+    if (!address || (bracketed && address->kind != wol::AddressText::Kind::Ipv6) ||
+        (port && !PortText(*port))) {
+        return std::nullopt;
+    }
+    return Destination{
+        address->scope.empty() ? address->host : address->host + "%" + address->scope,
+        port.has_value()};
+}
+
+// A name as /etc/ethers holds one: letters, digits, '.', '-', '_' and bytes from 0x80 on,
+// beginning with a letter, a digit or such a byte, at most a line long.
+bool EthersName(std::string_view name) {
+    const auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    if (name.empty() || name.size() > wol::kMaxLineBytes || !letter(name.front())) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return letter(c) || c == '.' || c == '-' || c == '_'; });
 }
 
 // A MAC, or a known name; nullopt for anything else.
@@ -84,7 +166,7 @@ std::optional<mac::MacAddress> MacOrName(std::string_view text) {
         return mac;
     }
     const std::string_view name = Trim(text);
-    if (!wol::LooksLikeHostName(name)) {
+    if (!EthersName(name)) {
         return std::nullopt;
     }
     return Lookup(std::string(name));
@@ -132,10 +214,20 @@ Expected Classify(std::string_view text) {
             while (starts[at] != bar) {
                 ++at;
             }
-            const std::size_t last = starts.size() - 1;
-            const std::size_t from = std::min(at + 2, last);
-            const std::size_t to = std::min(from + 246, last);
-            const std::string_view rest = line.substr(starts[from], starts[to] - starts[from]);
+            std::string_view rest;
+            if (bar + 1 == line.size() || line[bar + 1] == ' ') {
+                const std::size_t last = starts.size() - 1;
+                const std::size_t from = std::min(at + 2, last);
+                const std::size_t to = std::min(from + 246, last);
+                rest = line.substr(starts[from], starts[to] - starts[from]);
+            } else {
+                rest = line.substr(bar + 1);
+                rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+                rest = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+                const std::vector<std::size_t> restStarts = fuzz::CharacterStarts(rest);
+                rest =
+                    rest.substr(0, restStarts[std::min<std::size_t>(246, restStarts.size() - 1)]);
+            }
             add(Trim(rest).empty() || rest.front() == '-' ? std::nullopt : MacOrName(rest));
             continue;
         }
@@ -144,25 +236,37 @@ Expected Classify(std::string_view text) {
             add(MacOrName(line));
             continue;
         }
-        const auto first = mac::ParseMac(words[0]);
-        std::string error;
-        const auto address = wol::ParseAddressText(words[1], error);
-        if (first && (DigitsWithADot(words[1]) ||
-                      (address && address->kind != wol::AddressText::Kind::HostName))) {
-            unsigned long port = 0;
-            bool portOk = words.size() == 2;
-            if (words.size() == 3) {
-                const std::string_view p = words[2];
-                portOk = !p.empty() && p.size() <= 10 &&
-                         p.find_first_not_of("0123456789") == std::string_view::npos;
-                port = portOk ? std::stoul(std::string(p)) : 0;
-                portOk = portOk && port >= 1 && port <= 65535;
+        std::vector<std::size_t> macAt;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (mac::ParseMac(words[i])) {
+                macAt.push_back(i);
             }
-            add(address && portOk ? first : std::nullopt, std::string(words[1]));
+        }
+        if (macAt.size() != 1) {
+            add(std::nullopt);  // no MAC, or two
             continue;
         }
-        auto last = mac::ParseMac(words.back());
-        add(last ? last : first);
+        const auto mac = mac::ParseMac(words[macAt.front()]);
+        if (macAt.front() != 0) {
+            // "name... MAC": the MAC ends the line, and no destination stands before it.
+            const bool last = macAt.front() + 1 == words.size();
+            std::string error;
+            const auto address = wol::ParseAddressText(words[0], error);
+            const auto destination = DestinationOf(words[0]);
+            const bool misplaced = (address && address->kind != wol::AddressText::Kind::HostName) ||
+                                   (destination && destination->hasPort);
+            add(last && !misplaced ? mac : std::nullopt);
+            continue;
+        }
+        const bool portFollows = words.size() >= 3 && AllDigits(words[2]);
+        if (!LooksLikeAddress(words[1]) && !portFollows) {
+            add(mac);  // "MAC name..."
+            continue;
+        }
+        const auto destination = DestinationOf(words[1]);
+        const bool ok = words.size() <= 3 && destination &&
+                        (words.size() == 2 || (!destination->hasPort && PortText(words[2])));
+        add(ok ? mac : std::nullopt, ok ? destination->host : std::string());
     }
     return expected;
 }

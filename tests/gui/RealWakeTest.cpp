@@ -110,9 +110,9 @@ void RealWakeTest::entryWakesWhatTheCommandReads_data() {
     QTest::newRow("dotted") << QByteArray("PC| aabb.ccdd.eeff") << QByteArray("aabbccddeeff");
     QTest::newRow("carriage return from the file")
         << QByteArray("PC| 00:11:22:33:44:55\r") << QByteArray("001122334455");
-    // The character after the bar is skipped: "0:11:…" has a one-digit first octet.
+    // Without the blank the address starts right after the bar: no digit is lost.
     QTest::newRow("no blank after the bar")
-        << QByteArray("PC|00:11:22:33:44:55") << QByteArray("001122334455");
+        << QByteArray("NAS|aa:bb:cc:dd:ee:ff") << QByteArray("aabbccddeeff");
     // The command takes one-digit octets.
     QTest::newRow("short last part")
         << QByteArray("Lamp| 00:11:22:33:44:5") << QByteArray("001122334405");

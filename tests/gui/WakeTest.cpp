@@ -66,10 +66,13 @@ void WakeTest::eachWayRunsTheCommandOnce_data() {
     QTest::newRow("no selection, menu") << office << Trigger::Menu << false << 1 << none;
     QTest::newRow("no bar") << QByteArray("Office 00:1a:2b:3c:4d:5e") << Trigger::Button << true
                             << 1 << none;
-    // The character after the bar is skipped, whatever it is.
+    // Without the blank after the bar the address starts right after it, blanks trimmed.
     QTest::newRow("no blank after the bar")
-        << QByteArray("PC|00:11:22:33:44:55") << Trigger::Button << true << 1
-        << QList<QByteArrayList>{{"0:11:22:33:44:55"}};
+        << QByteArray("NAS|aa:bb:cc:dd:ee:ff") << Trigger::Button << true << 1
+        << QList<QByteArrayList>{{"aa:bb:cc:dd:ee:ff"}};
+    QTest::newRow("tab after the bar")
+        << QByteArray("NAS|\taa:bb:cc:dd:ee:ff ") << Trigger::Menu << true << 1
+        << QList<QByteArrayList>{{"aa:bb:cc:dd:ee:ff"}};
     QTest::newRow("nothing after the blank")
         << QByteArray("Lamp| ") << Trigger::Button << true << 1 << QList<QByteArrayList>{{}};
     QTest::newRow("carriage return of a CRLF file")

@@ -37,6 +37,13 @@ TEST(AddressText, FormsAndRefusals) {
         {"-x", std::nullopt, "'-x' is not an IP address or host name"},
         {"", std::nullopt, "'' is not an IP address or host name"},
         {"\x1b[2J", std::nullopt, "'\\x1b[2J' is not an IP address or host name"},
+        // The unspecified addresses mean this host to a socket: never a destination.
+        {"0.0.0.0", std::nullopt, "'0.0.0.0' is the unspecified address"},
+        {"::", std::nullopt, "'::' is the unspecified address"},
+        {"[::]", std::nullopt, "'[::]' is the unspecified address"},
+        {"::%lo", std::nullopt, "'::%lo' is the unspecified address"},
+        {"0:0::0", std::nullopt, "'0:0::0' is the unspecified address"},
+        {"0.0.0.1", Kind::Ipv4, "0.0.0.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -55,14 +62,21 @@ TEST(AddressText, FormsAndRefusals) {
 }
 
 TEST(AddressText, InterfaceNames) {
-    for (const char* good : {"lo", "eth0", "enp3s0f1", "br-lan.10", "eth0:1", "veth_a@b", "a"}) {
+    // What the kernel takes: any bytes but '/' and white space, UTF-8 and control bytes too.
+    for (const char* good : {"lo", "eth0", "enp3s0f1", "br-lan.10", "eth0:1", "veth_a@b", "a",
+                             "v\xc3\xa4", "\xff\xfe", "\x1b", "v\x7f", "fifteen-bytes-x",
+                             "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"}) {
         EXPECT_EQ(wol::CheckInterfaceName(good), "") << good;
     }
-    for (const char* bad : {"", ".", "..", "a/b", "eth 0", "tab\t", "sixteen-chars-xx", "\x1b"}) {
+    for (const char* bad : {"", ".", "..", "a/b", "eth 0", "tab\t", "v\n", "v\r", "v\v", "v\f",
+                            "v\xa0", "sixteen-chars-xx",
+                            "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"
+                            "a"}) {
         EXPECT_NE(wol::CheckInterfaceName(bad), "") << bad;
     }
     EXPECT_EQ(wol::CheckInterfaceName("a/b"),
-              "'a/b' is not an interface name (1 to 15 characters, no '/' and no blanks)");
+              "'a/b' is not an interface name (1 to 15 bytes, no '/' and no blanks, not '.' or "
+              "'..')");
 }
 
 }  // namespace

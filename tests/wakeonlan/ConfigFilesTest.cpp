@@ -168,6 +168,11 @@ TEST(PasswordFiles, CheckedBeforeTheyAreRead) {
         {"endless device", "/dev/zero", "", 0, " is not a regular file"},
         {"null device", "/dev/null", "", 0, ": no password in the file"},
         {"open mode", "", "1.2.3.4\n", 0640, " can be read by others; make it private (chmod 600)"},
+        {"others may write", "", "1.2.3.4\n", 0602,
+         " can be changed by others; make it private (chmod 600)"},
+        {"the group may write", "", "1.2.3.4\n", 0620,
+         " can be changed by others; make it private (chmod 600)"},
+        {"only the owner may read", "", "1.2.3.4\n", 0400, ""},
         {"a kibibyte", "", std::string(1024, '#'), 0600, " is larger than 1023 bytes"},
         {"blanks after it", "", "1.2.3.4" + std::string(1000, ' ') + "\n", 0600, ""},
     };

@@ -126,6 +126,15 @@ TEST(Config, MalformedFilesNameTheLine) {
          "c.conf:3: raw and address exclude"},
         {"[00:11:22:33:44:55]\nraw = yes\n",
          "c.conf:2: raw needs an interface (in section [00:11:22:33:44:55])"},
+        // A clash of destination keys is told at the line of the key at fault.
+        {"port = 9\n\nunicast = yes\ncount = 2\n", "c.conf:3: unicast needs raw"},
+        {"unicast = yes\ninterface = eth0\n", "c.conf:1: unicast needs raw"},
+        {"[00:11:22:33:44:55]\ncount = 1\nunicast = on\n",
+         "c.conf:3: unicast needs raw (a frame to the device's own MAC is a raw frame) (in "
+         "section"},
+        {"raw = yes\ninterface = eth0\nport = 9\nipv6 = yes\n",
+         "c.conf:4: raw and ipv6 exclude each other"},
+        {"ipv6 = yes\nraw = yes\ninterface = eth0\n", "c.conf:2: raw and ipv6 exclude"},
         {"password = 1.2.3.4\n",
          "c.conf:1: a password may only be kept in a file that others cannot read"},
         {"bad \x1b[2J line\n", "c.conf:1: expected 'key = value' or '[MAC]'"},
@@ -261,7 +270,7 @@ TEST(Config, DestinationComesFromOneLayer) {
 
 TEST(Config, PasswordPrecedence) {
     Settings section = Layer("s"), general = Layer("g");
-    general.password = PasswordSetting{PasswordSetting::Kind::File, "/g", {}};
+    general.password = PasswordSetting{PasswordSetting::Kind::File, "/g", {}, {}};
     section.password = PasswordSetting{};  // "password-file =" in the section
     const Settings* layers[] = {&section, &general};
     EXPECT_EQ(wol::Resolve(layers).password.kind, PasswordSetting::Kind::None);

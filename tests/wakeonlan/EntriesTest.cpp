@@ -110,24 +110,25 @@ TEST(Entries, ListFiles) {
 }
 
 TEST(Entries, DorvaleLinesAreReadAsDorvaleReadsThem) {
-    // The MAC text starts two characters after the first '|' and runs to the
-    // end of the line, as Dorvale hands it to the command.
+    // The MAC text starts two characters after the first '|' (one right after it
+    // when no blank follows the bar) and runs to the end of the line, as Dorvale
+    // hands it to the command.
     const FileCase cases[] = {
-        {"first bar, not last", "x|y| 0:0:0:0:0:1\n", {}, {"d:1: '| 0:0:0:0:0:1' is not a MAC"}},
+        {"first bar, not last", "x|y| 0:0:0:0:0:1\n", {}, {"d:1: 'y| 0:0:0:0:0:1' is not a MAC"}},
         {"bar in the MAC part", "PC| 00:11:22:33:44:55|x\n", {}, {"d:1: '00:11:22:33:44:55|x'"}},
-        {"the character after the bar is skipped, whatever it is",
-         "PC|00:11:22:33:44:55\nPC|x00:11:22:33:44:66\n",
-         {"00:11:22:33:44:55", "00:11:22:33:44:66"},
-         {}},
-        {"characters, not bytes: a two-byte letter after the bar is the one skipped",
+        {"no blank after the bar: the text starts right after it",
+         "NAS|aa:bb:cc:dd:ee:ff\nPC|x00:11:22:33:44:66\nTV|\t 0:1:2:3:4:5 \r\n",
+         {"aa:bb:cc:dd:ee:ff", "00:01:02:03:04:05"},
+         {"d:2: 'x00:11:22:33:44:66' is not a MAC"}},
+        {"characters, not bytes: a two-byte letter after the bar is kept",
          "Caf\xc3\xa9|\xc3\xa9"
          "00:11:22:33:44:55\n",
-         {"00:11:22:33:44:55"},
-         {}},
+         {},
+         {"d:1: '\\xc3\\xa900:11:22:33:44:55' is not a MAC"}},
         {"a name after the bar is looked up", "NAS| nas\n", {"02:00:00:00:00:01"}, {}},
-        {"a lost first letter changes the name",
-         "PC|aabbccddeeff\n",
-         {"02:00:00:00:00:03"},  // "abbccddeeff", a name
+        {"no first letter is lost",
+         "PC|aabbccddeeff\nPC|abbccddeeff\n",
+         {"aa:bb:cc:dd:ee:ff", "02:00:00:00:00:03"},  // the second a name
          {}},
         {"a text that Dorvale would not pass",
          "PC| -v\n",
@@ -158,7 +159,7 @@ TEST(Entries, LinesWithAnAddressAndPort) {
          {}},
         {"mac and ipv6",
          "00:11:22:33:44:55 ::1 9\n00:11:22:33:44:66 [fe80::1%eth0]\n",
-         {"00:11:22:33:44:55 > ::1 9", "00:11:22:33:44:66 > [fe80::1%eth0]"},
+         {"00:11:22:33:44:55 > ::1 9", "00:11:22:33:44:66 > fe80::1%eth0"},
          {}},
         {"others keep no address",
          "00:11:22:33:44:55\n00:11:22:33:44:66 127.0.0.1\n00:11:22:33:44:77 nas\n",
@@ -196,6 +197,84 @@ TEST(Entries, LinesWithAnAddressAndPort) {
     ASSERT_EQ(list.destinations.size(), 1u);
     EXPECT_EQ(list.destinations[0].origin, "h:1");
     EXPECT_FALSE(list.destinations[0].port.has_value());
+}
+
+TEST(Entries, TheWordAfterTheMacIsADestinationOrALabelNeverBoth) {
+    const std::string m = "00:11:22:33:44:55 ";
+    const std::string sent = "00:11:22:33:44:55 > ";
+    const FileCase cases[] = {
+        // Destinations, in the forms of other wake tools' lists and of addresses with a port.
+        {"host name and port", m + "nas.example.com 7\n", {sent + "nas.example.com 7"}, {}},
+        {"short host name and port", m + "nas 7\n", {sent + "nas 7"}, {}},
+        {"ipv4:port", m + "192.168.1.255:7\n", {sent + "192.168.1.255 7"}, {}},
+        {"host:port", m + "nas:7\n", {sent + "nas 7"}, {}},
+        {"[ipv6]:port", m + "[::1]:7\n", {sent + "::1 7"}, {}},
+        {"[scoped ipv6]:port", m + "[fe80::1%eth0]:7\n", {sent + "fe80::1%eth0 7"}, {}},
+        {"ipv6 without brackets takes no port in it", m + "::1:7\n", {sent + "::1:7"}, {}},
+        {"[ipv6] and port", m + "[::1] 7\n", {sent + "::1 7"}, {}},
+        // Anything that looks like an address or a port and is none is refused.
+        {"prefix length", m + "127.0.0.1/8\n", {}, {"h:1: '127.0.0.1/8' is not an IP address"}},
+        {"comma", m + "127.0.0.1,7\n", {}, {"h:1: '127.0.0.1,7' is not an IP address"}},
+        {"semicolon", m + "127.0.0.1;reboot\n", {}, {"h:1: '127.0.0.1;reboot' is not an IP"}},
+        {"number in another base", m + "0x7f.1 7\n", {}, {"h:1: '0x7f.1' is not an IPv4 address"}},
+        {"number alone", m + "0x7f.1\n", {}, {"h:1: '0x7f.1' is not an IPv4 address"}},
+        {"a port alone", m + "7\n", {}, {"h:1: '7' is not an IPv4 address"}},
+        {"port 0", m + "192.168.1.255:0\n", {}, {"h:1: '192.168.1.255:0': port must be"}},
+        {"empty port", m + "nas:\n", {}, {"h:1: 'nas:': port must be"}},
+        {"no host", m + ":7\n", {}, {"h:1: ':7' has no address before its port"}},
+        {"two ports", m + "[::1]:7 8\n", {}, {"h:1: '[::1]:7' already has a port"}},
+        {"open bracket", m + "[::1\n", {}, {"h:1: '[::1' has no ']'"}},
+        {"name in brackets", m + "[nas]:7\n", {}, {"h:1: '[nas]:7' is not an IPv6 address"}},
+        {"bad text after brackets", m + "[::1]x\n", {}, {"h:1: '[::1]x' is not an address"}},
+        {"no host name before a port",
+         m + "K\xc3\xbc"
+             "che 7\n",
+         {},
+         {"h:1: 'K\\xc3\\xbcche' is not"}},
+        {"words after a host and port", m + "nas 7 office\n", {}, {"h:1: expected 'MAC ADDRESS"}},
+        {"unspecified", m + "0.0.0.0\n", {}, {"h:1: '0.0.0.0' is the unspecified address"}},
+        {"unspecified ipv6 with port",
+         m + "[::]:9\n",
+         {},
+         {"h:1: '[::]:9': '::' is the unspecified address"}},
+        // Two MAC addresses are two devices on one line: which one is meant is not guessed.
+        {"two macs", m + "00:11:22:33:44:66\n", {}, {"h:1: two MAC addresses on one line"}},
+        {"label of twelve hex digits", m + "deadbeef0001\n", {}, {"h:1: two MAC addresses"}},
+        {"label between two macs", m + "pc 0:1:2:3:4:5\n", {}, {"h:1: two MAC addresses"}},
+        {"label then two macs", "pc " + m + "aabb.ccdd.eeff\n", {}, {"h:1: two MAC addresses"}},
+        // Labels: words after the MAC that are no address and no host with a port, or words
+        // before it.
+        {"ethers form", m + "nas\n", {"00:11:22:33:44:55"}, {}},
+        {"words", m + "living room\n", {"00:11:22:33:44:55"}, {}},
+        {"a word that begins with a digit", m + "2nd floor\n", {"00:11:22:33:44:55"}, {}},
+        {"utf-8",
+         m + "K\xc3\xbc"
+             "che\n",
+         {"00:11:22:33:44:55"},
+         {}},
+        {"a slash in a word", m + "office/printer\n", {"00:11:22:33:44:55"}, {}},
+        {"label first", "living room " + m + "\n", {"00:11:22:33:44:55"}, {}},
+        {"address before the mac",
+         "192.168.1.255 " + m + "\n",
+         {},
+         {"h:1: '192.168.1.255' stands before"}},
+        {"host:port before the mac", "nas:9 " + m + "\n", {}, {"h:1: 'nas:9' stands before"}},
+        {"mac between words",
+         "pc " + m + "room\n",
+         {},
+         {"h:1: the MAC address '00:11:22:33:44:55' must be"}},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EntryList list;
+        wol::AddListText(list, c.text, "h", FakeEthers);
+        ExpectList(c, list);
+    }
+    // One destination written two ways is one layer.
+    EntryList list;
+    wol::AddListText(list, m + "[::1]:9\n" + m + "::1 9\n00:11:22:33:44:66 [::1] 9\n", "h",
+                     FakeEthers);
+    EXPECT_EQ(list.destinations.size(), 1u);
 }
 
 TEST(Entries, LongLinesAreSkippedToTheirEnd) {

@@ -64,6 +64,18 @@ TEST(Options, UsageErrors) {
         {{"-c", "-1", "m"}, "--count needs a number from 1 to 100, not '-1'"},
         {{"-d", "x", "m"}, "--delay needs a number of milliseconds from 0 to 10000, not 'x'"},
         {{"--ip", "", "m"}, "--ip needs an address or host name"},
+        {{"-i", "::", "m"},
+         "--ip: '::' is the unspecified address, not a destination (give the "
+         "device's address or a broadcast address)"},
+        {{"-i", "0.0.0.0", "m"},
+         "--ip: '0.0.0.0' is the unspecified address, not a destination (give the "
+         "device's address or a broadcast address)"},
+        {{"--ip=[::]", "m"},
+         "--ip: '[::]' is the unspecified address, not a destination (give the "
+         "device's address or a broadcast address)"},
+        {{"-I", "a/b", "m"},
+         "--interface: 'a/b' is not an interface name (1 to 15 bytes, no '/' and no blanks, "
+         "not '.' or '..')"},
         {{"--dry-run=yes", "m"}, "--dry-run takes no value"},
         {{"--raw", "m"}, "--raw needs --interface NAME"},
         {{"--raw", "-I", "lo", "-6", "m"}, "--raw and -6 exclude each other"},

@@ -310,6 +310,29 @@ TEST(Plan, AnAddress) {
     EXPECT_EQ(scoped.destinations[0].kind, Destination::Kind::Udp6);
     EXPECT_EQ(scoped.destinations[0].v6.sin6_scope_id, 2u);
     EXPECT_EQ(scoped.destinations[0].describe(), "fe80::1234 port 9 on eth0");
+
+    // An address with its own scope: the named interface must be that one.
+    struct ScopeCase {
+        unsigned scope;
+        std::string error;  // "": planned through eth0
+    };
+    const ScopeCase scopes[] = {
+        {2, ""},
+        {1,
+         "the address fe80::1234 is scoped to interface 'lo', but the interface 'eth0' was asked "
+         "for: give the one or the other"},
+        {9,
+         "the address fe80::1234 is scoped to interface index 9, but the interface 'eth0' was "
+         "asked for: give the one or the other"},
+    };
+    for (const ScopeCase& c : scopes) {
+        SCOPED_TRACE(c.scope);
+        six.address6.sin6_scope_id = c.scope;
+        const wol::Plan plan = wol::MakePlan(six, table);
+        EXPECT_EQ(plan.error, c.error);
+        EXPECT_EQ(plan.errorIsUsage, !c.error.empty());
+        EXPECT_EQ(plan.destinations.size(), c.error.empty() ? 1u : 0u);
+    }
 }
 
 TEST(Plan, AllNodesOnEachIpv6Interface) {

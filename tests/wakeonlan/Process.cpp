@@ -101,18 +101,24 @@ pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
         throw std::runtime_error("pipe");
     pid_t pid = -1;
-    if (options.dropNetRaw || !options.bindMounts.empty() || options.memoryLimit ||
-        options.asNobody) {
+    const bool ownMounts = !options.bindMounts.empty() || options.etcOverlay;
+    if (options.dropNetRaw || ownMounts || options.memoryLimit || options.asNobody) {
         pid = fork();
         if (pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
-            if (!options.bindMounts.empty()) {
+            if (ownMounts) {
                 // Private mounts, so nothing is seen outside this process.
                 if (unshare(CLONE_NEWNS) != 0 ||
                     mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
                     _exit(125);
+                }
+                if (options.etcOverlay) {
+                    const std::string layers = "lowerdir=" + *options.etcOverlay + ":/etc";
+                    if (mount("overlay", "/etc", "overlay", MS_RDONLY, layers.c_str()) != 0) {
+                        _exit(125);
+                    }
                 }
                 for (const auto& [file, over] : options.bindMounts) {
                     if (mount(file.c_str(), over.c_str(), nullptr, MS_BIND, nullptr) != 0) {

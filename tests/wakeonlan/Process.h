@@ -28,6 +28,9 @@ struct RunOptions {
     // Files to mount over others ({file, over}) in a mount namespace of the
     // command's own (fork + exec; status 125 when that is not permitted).
     std::vector<std::pair<std::string, std::string>> bindMounts;
+    // A folder whose files show in /etc over its own (a read-only overlay, in
+    // the same mount namespace): for files /etc lacks, such as /etc/ethers.
+    std::optional<std::string> etcOverlay;
     // Address space limit in bytes (RLIMIT_AS), as on a machine short of
     // memory (fork + exec).
     std::optional<unsigned long> memoryLimit;

@@ -22,6 +22,7 @@ constexpr std::size_t kPartStride = 3;
 constexpr std::size_t kWakeCopyCapacity = 256;
 constexpr std::size_t kWakeArgumentLength = 246;
 constexpr std::size_t kWakeOffset = 2;  // past the bar and the blank after it
+constexpr std::string_view kWakeBlanks = " \t";
 
 // The first "|" of an entry, the one every reader but the display splits at.
 std::optional<std::size_t> FirstBar(std::string_view entry) {
@@ -95,7 +96,20 @@ std::optional<std::string> WakeArgumentFor(std::string_view entry) {
         return std::nullopt;
     }
     BoundedText mac(kWakeCopyCapacity);
-    mac.copyPart(entry, *bar + kWakeOffset);
+    // The bar is one byte, and no byte of another character is a bar, so its byte position
+    // tells what follows it.
+    const std::size_t barByte = entry.find('|');
+    if (barByte + 1 >= entry.size() || entry[barByte + 1] == ' ') {
+        mac.copyPart(entry, *bar + kWakeOffset);
+    } else {
+        // A line typed without the blank: the MAC text starts right after the bar, so that
+        // its first character is not lost.
+        std::string_view rest = entry.substr(barByte + 1);
+        const std::size_t first = rest.find_first_not_of(kWakeBlanks);
+        rest = first == std::string_view::npos ? std::string_view() : rest.substr(first);
+        rest = rest.substr(0, rest.find_last_not_of(kWakeBlanks) + 1);
+        mac.copy(rest);
+    }
     mac.truncate(kWakeArgumentLength);
     if (mac.view().starts_with('-')) {
         return std::nullopt;

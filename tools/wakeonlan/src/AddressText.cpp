@@ -26,6 +26,14 @@ bool ReadAsNumber(const std::string& text) {
     return inet_aton(text.c_str(), &ignored) != 0;
 }
 
+// 0.0.0.0 and :: mean "any address" to a socket: as a destination the kernel takes them for
+// this host, so nothing sent there would reach a device.
+std::string Unspecified(std::string_view text) {
+    return Quote(text) +
+           " is the unspecified address, not a destination (give the device's "
+           "address or a broadcast address)";
+}
+
 }  // namespace
 
 std::optional<AddressText> ParseAddressText(std::string_view text, std::string& error) {
@@ -36,6 +44,10 @@ std::optional<AddressText> ParseAddressText(std::string_view text, std::string& 
     AddressText result;
     in_addr v4{};
     if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        if (v4.s_addr == INADDR_ANY) {
+            error = Unspecified(text);
+            return std::nullopt;
+        }
         result.kind = AddressText::Kind::Ipv4;
         result.host = host;
         return result;
@@ -54,6 +66,10 @@ std::optional<AddressText> ParseAddressText(std::string_view text, std::string& 
     }
     in6_addr v6{};
     if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        if (IN6_IS_ADDR_UNSPECIFIED(&v6)) {
+            error = Unspecified(text);
+            return std::nullopt;
+        }
         if (percent != std::string::npos && !CheckInterfaceName(scope).empty()) {
             error = Quote(text) + " has no valid scope after '%' (an interface name or number)";
             return std::nullopt;
@@ -73,16 +89,18 @@ std::optional<AddressText> ParseAddressText(std::string_view text, std::string& 
 }
 
 std::string CheckInterfaceName(std::string_view name) {
-    bool printable = true;
+    // The kernel's own rule: any bytes but '/' and its white space (which takes in 0xa0), so
+    // UTF-8 and control bytes are names too. They are escaped wherever a name is shown.
+    bool allowed = true;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7f || c == '/') {
-            printable = false;
+        if (c == '/' || c == ' ' || (byte >= 0x09 && byte <= 0x0d) || byte == 0xa0 || byte == 0) {
+            allowed = false;
         }
     }
-    if (name.empty() || name.size() >= IFNAMSIZ || !printable || name == "." || name == "..") {
+    if (name.empty() || name.size() >= IFNAMSIZ || !allowed || name == "." || name == "..") {
         return Quote(name, 32) + " is not an interface name (1 to " + std::to_string(IFNAMSIZ - 1) +
-               " characters, no '/' and no blanks)";
+               " bytes, no '/' and no blanks, not '.' or '..')";
     }
     return std::string();
 }

@@ -24,10 +24,12 @@
 #include <vector>
 
 #include "FileText.h"
+#include "wol/AddressText.h"
 #include "wol/Config.h"
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
 #include "wol/Ethers.h"
+#include "wol/FailureLog.h"
 #include "wol/Interfaces.h"
 #include "wol/NeighboursCommand.h"
 #include "wol/Options.h"
@@ -35,6 +37,7 @@
 #include "wol/Packet.h"
 #include "wol/PacketText.h"
 #include "wol/Plan.h"
+#include "wol/Repeats.h"
 #include "wol/Report.h"
 #include "wol/Resolve.h"
 #include "wol/Send.h"
@@ -89,7 +92,11 @@ class Run {
     // `waitLookUp` gives the look-up of --wait's host name.
     Run(Writer& out, Writer& err, HostLookup lookUp,
         std::function<WaitLookup(const std::string& host)> waitLookUp)
-        : out_(out), err_(err), lookUp_(std::move(lookUp)), waitLookUp_(std::move(waitLookUp)) {}
+        : out_(out),
+          err_(err),
+          lookUp_(std::move(lookUp)),
+          destinationLookUp_(OncePerName(lookUp_)),
+          waitLookUp_(std::move(waitLookUp)) {}
 
     int main(std::span<const std::string_view> args);
 
@@ -101,6 +108,8 @@ class Run {
     }
     void readEntries(const Options& options);
     void makeGroups();
+    void dropRepeats();
+    void askForHostNames();
     void prepare(WakeRoute& route);
     void preparePasswords();
     std::string forWhom(std::uint32_t route) const;
@@ -119,6 +128,7 @@ class Run {
     Writer& out_;
     Writer& err_;
     HostLookup lookUp_;
+    HostLookup destinationLookUp_;  // lookUp_, once per name for the destinations
     std::function<WaitLookup(const std::string& host)> waitLookUp_;
     EthersFile ethers_;
     Status status_;
@@ -134,6 +144,7 @@ class Run {
     std::optional<std::vector<Interface>> interfaces_;
     std::string interfacesError_;
     std::map<std::string, std::optional<Password>> passwordFiles_;
+    FailureLog failureLog_;  // send failures told so far, for the rounds of --resend
 };
 
 // Feeds the file to the parser 64 kB at a time, until its end or until the
@@ -213,6 +224,51 @@ void Run::makeGroups() {
     std::vector<std::uint32_t>().swap(entries_.destinationOf);
 }
 
+// A MAC given more than once for the same wake is woken once; for wakes of
+// different destinations (list lines with addresses), once for each.
+void Run::dropRepeats() {
+    const bool verbose = options_.verbosity == Verbosity::Verbose;
+    std::vector<mac::MacAddress>& macs = table_.macs;
+    std::vector<mac::MacAddress> repeated;
+    std::size_t kept = 0;
+    for (std::size_t w = 0; w < table_.wakes.size(); ++w) {
+        Wake& wake = table_.wakes[w];
+        const std::uint32_t devices = table_.devicesOf(w);  // before its start moves
+        const std::span<mac::MacAddress> own(macs.data() + wake.first, devices);
+        repeated.clear();
+        const std::size_t left = RemoveRepeats(own, repeated);
+        std::copy(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(left),
+                  macs.begin() + static_cast<std::ptrdiff_t>(kept));
+        wake.first = static_cast<std::uint32_t>(kept);
+        kept += left;
+        table_.routes[wake.route].devices -= devices - left;
+        if (verbose) {
+            for (const mac::MacAddress& mac : repeated) {
+                out_ << mac::FormatMac(mac) << " was given more than once: woken once\n";
+            }
+        }
+    }
+    macs.resize(kept);
+}
+
+// The host names of all destinations are looked up together, so that many
+// names take as long as the slowest of them, not as long as all of them.
+void Run::askForHostNames() {
+    std::vector<std::pair<std::string, bool>> names;
+    for (const WakeRoute& route : table_.routes) {
+        const Resolved settings = RouteSettings(route);
+        if (settings.raw || settings.address.empty()) {
+            continue;
+        }
+        std::string ignored;
+        const std::optional<AddressText> text = ParseAddressText(settings.address, ignored);
+        if (text && text->kind == AddressText::Kind::HostName) {
+            names.emplace_back(text->host, settings.ipv6);
+        }
+    }
+    AskTogether(destinationLookUp_, names);
+}
+
 std::string Run::forWhom(std::uint32_t route) const {
     // Named only for a route of some devices' own: a list line's address or
     // a section.
@@ -233,7 +289,7 @@ void Run::prepare(WakeRoute& route) {
     const Resolved r = RouteSettings(route);
     const std::uint32_t number = static_cast<std::uint32_t>(&route - table_.routes.data());
     Target target;
-    const Resolution resolution = TargetFor(r, lookUp_, target);
+    const Resolution resolution = TargetFor(r, destinationLookUp_, target);
     if (resolution.status != kExitOk) {
         reportProblem(resolution.status, resolution.error + forWhom(number));
         return;
@@ -280,7 +336,7 @@ void Run::preparePasswords() {
         auto it = passwordFiles_.find(setting.file);
         if (it == passwordFiles_.end()) {
             std::string error;
-            auto password = ReadPasswordFile(setting.file, error);
+            auto password = ReadPasswordFile(setting.file, error, setting.givenAs);
             if (!password) {
                 reportProblem(kExitUsage, error);
             }
@@ -419,8 +475,13 @@ void Run::sendAll() {
         }
     }
     for (const SendFailure& failure : sender.failures()) {
-        reportProblem(kExitSendFailed, FailureText(failure));
+        if (failureLog_.tell(failure)) {
+            reportProblem(kExitSendFailed, FailureText(failure));
+        } else {
+            status_.raise(kExitSendFailed);
+        }
     }
+    failureLog_.endRound();
 }
 
 void Run::summarize() {
@@ -592,6 +653,8 @@ int Run::main(std::span<const std::string_view> args) {
     }
     readEntries(options_);
     makeGroups();
+    dropRepeats();
+    askForHostNames();
     for (WakeRoute& route : table_.routes) {
         prepare(route);
     }

@@ -1,6 +1,7 @@
 #include "wol/Config.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "wol/AddressText.h"
@@ -150,6 +151,36 @@ std::size_t CountHeaders(std::string_view text) {
     return std::min(headers, text.size() / kShortestHeaderLine + 1);
 }
 
+// Where a layer's destination keys were set last, so that a clash between
+// them is reported at the line that made it.
+class DestinationKeyLines {
+  public:
+    void note(std::string_view key, std::size_t line) {
+        for (std::size_t i = 0; i < kDestinationKeys.size(); ++i) {
+            if (key == kDestinationKeys[i]) {
+                lines_[i] = line;
+            }
+        }
+    }
+    // The later line of the problem's keys; 0 when none was set in the file.
+    std::size_t lineOf(const DestinationProblem& problem) const {
+        return std::max(lineOfKey(problem.key), lineOfKey(problem.otherKey));
+    }
+
+  private:
+    static constexpr std::array<std::string_view, 5> kDestinationKeys = {"address", "interface",
+                                                                         "ipv6", "raw", "unicast"};
+    std::size_t lineOfKey(std::string_view key) const {
+        for (std::size_t i = 0; i < kDestinationKeys.size(); ++i) {
+            if (key == kDestinationKeys[i]) {
+                return lines_[i];
+            }
+        }
+        return 0;
+    }
+    std::array<std::size_t, 5> lines_{};
+};
+
 // Puts items[order[k]] at position k, moving each item once.
 template <typename T>
 void Permute(std::vector<T>& items, std::vector<std::uint32_t>& order) {
@@ -243,22 +274,27 @@ std::optional<bool> ParseBool(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<std::string> CheckDestination(const Settings& layer) {
+std::optional<DestinationProblem> CheckDestination(const Settings& layer) {
     if (!layer.raw.value_or(false)) {
         if (layer.unicast.value_or(false)) {
-            return "unicast needs raw (a frame to the device's own MAC is a raw frame)";
+            return DestinationProblem{
+                "unicast needs raw (a frame to the device's own MAC is a raw frame)",
+                "unicast",
+                {}};
         }
         return std::nullopt;
     }
     if (layer.ipv6.value_or(false)) {
-        return "raw and ipv6 exclude each other";
+        return DestinationProblem{"raw and ipv6 exclude each other", "raw", "ipv6"};
     }
     if (layer.address && !layer.address->empty()) {
-        return "raw and address exclude each other (a raw frame goes to the Ethernet "
-               "broadcast address of the interface)";
+        return DestinationProblem{
+            "raw and address exclude each other (a raw frame goes to the Ethernet "
+            "broadcast address of the interface)",
+            "raw", "address"};
     }
     if (!layer.interface || layer.interface->empty()) {
-        return "raw needs an interface";
+        return DestinationProblem{"raw needs an interface", "raw", {}};
     }
     return std::nullopt;
 }
@@ -332,11 +368,11 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
     };
     // Sections are collected in order (by index: the vector grows) and
     // sorted and merged at the end. For each, the line of its header and of
-    // its last destination key, for messages.
+    // its destination keys, for messages.
     std::vector<std::size_t> sectionLines;
     std::size_t currentSection = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> sectionRawLine;
-    std::size_t generalRawLine = 0;
+    std::vector<DestinationKeyLines> sectionKeyLines;
+    DestinationKeyLines generalKeyLines;
 
     LineSplitter lines;
     lines.feed(text);
@@ -362,7 +398,7 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
             }
             sections.emplace_back(*mac, Settings());
             sectionLines.push_back(lineNumber);
-            sectionRawLine.push_back(0);
+            sectionKeyLines.emplace_back();
             currentSection = sections.size() - 1;
             continue;
         }
@@ -384,21 +420,19 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         if (!message.empty()) {
             return fail(lineNumber, message);
         }
-        if (key == "raw" || key == "address" || key == "ipv6" || key == "interface") {
-            if (currentSection == static_cast<std::size_t>(-1)) {
-                generalRawLine = lineNumber;
-            } else {
-                sectionRawLine[currentSection] = lineNumber;
-            }
-        }
+        (currentSection == static_cast<std::size_t>(-1) ? generalKeyLines
+                                                        : sectionKeyLines[currentSection])
+            .note(key, lineNumber);
     }
     if (auto problem = CheckDestination(out.general)) {
-        return fail(generalRawLine, *problem);
+        return fail(generalKeyLines.lineOf(*problem), problem->message);
     }
     for (std::size_t i = 0; i < sections.size(); ++i) {
         if (auto problem = CheckDestination(sections[i].second)) {
-            return fail(sectionRawLine[i] ? sectionRawLine[i] : sectionLines[i],
-                        *problem + " (in section [" + mac::FormatMac(sections[i].first) + "])");
+            const std::size_t line = sectionKeyLines[i].lineOf(*problem);
+            return fail(
+                line ? line : sectionLines[i],
+                problem->message + " (in section [" + mac::FormatMac(sections[i].first) + "])");
         }
     }
 

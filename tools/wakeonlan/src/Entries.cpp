@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "devices/DeviceEntry.h"
-#include "wol/AddressText.h"
+#include "wol/EthersName.h"
+#include "wol/ListLine.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -45,7 +46,7 @@ void AddMacOrName(EntryList& list, std::string_view text, const NameLookup& look
         return;
     }
     const std::string_view trimmed = mac::TrimBlanks(text);
-    if (!LooksLikeHostName(trimmed)) {
+    if (!LooksLikeEthersName(trimmed)) {
         AddProblem(list, where + NotAMacMessage(text));
         return;
     }
@@ -80,46 +81,11 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
-// Digits and at least one dot: meant as an IPv4 address, right or wrong.
-bool MeantAsIpv4(std::string_view word) {
-    bool dot = false;
-    for (const char c : word) {
-        if (c == '.') {
-            dot = true;
-        } else if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return dot;
-}
-
-bool IsAddressWord(std::string_view word) {
-    std::string ignored;
-    const auto parsed = ParseAddressText(word, ignored);
-    return MeantAsIpv4(word) || (parsed && parsed->kind != AddressText::Kind::HostName);
-}
-
 // "MAC ADDRESS [PORT]": adds the device with its destination, or a problem.
 void AddWithDestination(EntryList& list, const mac::MacAddress& mac,
-                        const std::vector<std::string_view>& words, const std::string& where) {
-    if (words.size() > 3) {
-        AddProblem(list, where +
-                             "expected 'MAC ADDRESS [PORT]' on a line with an address, "
-                             "found " +
-                             std::to_string(words.size()) + " words");
-        return;
-    }
-    std::string error;
-    if (!ParseAddressText(words[1], error)) {
-        AddProblem(list, where + error);
-        return;
-    }
-    unsigned long port = 0;
-    if (words.size() == 3 && (!ParseUnsigned(words[2], 65535, port) || port == 0)) {
-        AddProblem(list, where + "port must be a number from 1 to 65535, not " + Quote(words[2]));
-        return;
-    }
-    auto key = std::make_pair(std::string(words[1]), static_cast<std::uint16_t>(port));
+                        const ListedDestination& destination, const std::string& where) {
+    const std::uint16_t port = destination.port.value_or(0);
+    auto key = std::make_pair(destination.host, port);
     auto found = list.destinationIndex.find(key);
     if (found == list.destinationIndex.end()) {
         if (list.destinations.size() >= kMaxListedDestinations) {
@@ -129,9 +95,7 @@ void AddWithDestination(EntryList& list, const mac::MacAddress& mac,
         }
         Settings layer;
         layer.address = key.first;
-        if (port != 0) {
-            layer.port = static_cast<std::uint16_t>(port);
-        }
+        layer.port = destination.port;
         layer.origin = where.substr(0, where.size() - 2);  // "FILE:LINE"
         list.destinations.push_back(std::move(layer));
         found = list.destinationIndex
@@ -255,15 +219,13 @@ void ListParser::takeText(std::string_view line, const std::string& where) {
         AddMacOrName(list_, line, lookUp_, where);
         return;
     }
-    const auto first = mac::ParseMac(words.front());
-    if (first && IsAddressWord(words[1])) {
-        AddWithDestination(list_, *first, words, where);
-        return;
-    }
-    if (const auto last = mac::ParseMac(words.back())) {  // "name mac"
-        AddDevice(list_, *last, 0, where);
-    } else if (first) {  // "mac name", as in /etc/ethers
-        AddDevice(list_, *first, 0, where);
+    const ListLineReading reading = ReadListLine(words);
+    if (!reading.error.empty()) {
+        AddProblem(list_, where + reading.error);
+    } else if (reading.destination) {
+        AddWithDestination(list_, reading.mac, *reading.destination, where);
+    } else if (reading.hasMac) {
+        AddDevice(list_, reading.mac, 0, where);  // with a label before or after it
     } else {
         AddProblem(list_, where + "no MAC address on the line " + Quote(line) + " (expected " +
                               std::string(mac::kMacForms) + ")");

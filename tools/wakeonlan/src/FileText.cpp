@@ -68,6 +68,9 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes, bool must
     if (mustBePrivate && ReadableByOthers(info.st_mode)) {
         return Failed(SmallFile::Problem::NotPrivate, 0, "readable by others");
     }
+    if (mustBePrivate && WritableByOthers(info.st_mode)) {
+        return Failed(SmallFile::Problem::NotPrivate, 0, std::string(kWritableByOthers));
+    }
     SmallFile file;
     file.mode = info.st_mode;
     std::size_t used = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace wol {
 
@@ -16,9 +17,12 @@ struct SmallFile {
     unsigned mode = 0;  // st_mode
 };
 
+// SmallFile::reason of a NotPrivate file that others may write (else: one they may read).
+inline constexpr std::string_view kWritableByOthers = "writable by others";
+
 // Reads `path` ("-" is not special) after checking what it is: a regular
 // file (or the null device, which reads as empty) of at most `maxBytes` bytes and, with
-// `mustBePrivate`, not readable by group or others. Nothing is read before these checks, and
+// `mustBePrivate`, neither readable nor writable by group or others. Nothing is read before these checks, and
 // nothing is reserved from the size the file claims: the text grows as it is read, and never beyond
 // maxBytes.
 SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes, bool mustBePrivate);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "wol/AddressText.h"
+#include "wol/Password.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -87,7 +88,7 @@ struct WaitParts {
 
 // Applies one option; returns a message or "".
 std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& option,
-                  std::string_view value) {
+                  std::string_view value, std::string_view givenAs) {
     auto& [waitTarget, timeout, resend] = waitParts;
     Settings& s = options.settings;
     unsigned long number = 0;
@@ -103,6 +104,11 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             break;
         case Id::Port:
             if (!ParseUnsigned(value, 65535, number) || number == 0) {
+                if (ParsePassword(value)) {
+                    // Other wake tools take a password with -p.
+                    return "--port needs a number from 1 to 65535; the value is not shown, as it "
+                           "reads as a password (give one with --password-file FILE)";
+                }
                 return "--port needs a number from 1 to 65535, not " + Quote(value);
             }
             s.port = static_cast<std::uint16_t>(number);
@@ -146,6 +152,7 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             PasswordSetting setting;
             setting.kind = PasswordSetting::Kind::File;
             setting.file = std::string(value);
+            setting.givenAs = std::string(givenAs);
             s.password = setting;
             break;
         }
@@ -320,7 +327,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             } else if (equals != std::string_view::npos) {
                 return fail(Display(*option) + " takes no value");
             }
-            std::string message = Apply(options, waitParts, *option, value);
+            // A shortened name is kept for the messages that must not show its value.
+            const std::string givenAs =
+                name == option->longName ? std::string() : "--" + std::string(name);
+            std::string message = Apply(options, waitParts, *option, value, givenAs);
             if (!message.empty()) {
                 return fail(message);
             }
@@ -347,7 +357,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 }
                 j = arg.size();
             }
-            std::string message = Apply(options, waitParts, *option, value);
+            std::string message = Apply(options, waitParts, *option, value, {});
             if (!message.empty()) {
                 return fail(message);
             }

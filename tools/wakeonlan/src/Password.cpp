@@ -73,14 +73,34 @@ bool ReadableByOthers(unsigned mode) {
     return (mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
-std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error) {
-    const std::string named = "password file " + Quote(path, 256);
+bool WritableByOthers(unsigned mode) {
+    return (mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+std::string PasswordFileShown(std::string_view path, std::string_view givenAs) {
+    if (!givenAs.empty()) {
+        return "password file given to " + Quote(givenAs, 32) +
+               " (--password-file; the value is not shown: it may be a password)";
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (ParsePassword(name)) {
+        return "password file (the name is not shown: it reads as a password, which belongs in "
+               "the file)";
+    }
+    return "password file " + Quote(path, 256);
+}
+
+std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error,
+                                         std::string_view givenAs) {
+    const std::string named = PasswordFileShown(path, givenAs);
     SmallFile file = ReadSmallFile(path, kMaxPasswordFileBytes, true);
     switch (file.problem) {
         case SmallFile::Problem::None:
             break;
         case SmallFile::Problem::NotPrivate:
-            error = named + " can be read by others; make it private (chmod 600)";
+            error = named + " can be " + (file.reason == kWritableByOthers ? "changed" : "read") +
+                    " by others; make it private (chmod 600)";
             return std::nullopt;
         case SmallFile::Problem::NotRegular:
         case SmallFile::Problem::TooLarge:

@@ -182,7 +182,35 @@ Plan BroadcastPlan(const Target& target, std::span<const Interface> interfaces,
     return plan;
 }
 
-Plan AddressPlan(const Target& target, const Interface* named) {
+// An address written with its scope (fe80::1%lo) names an interface itself: one that is not
+// the interface asked for is a contradiction, not a choice to make silently.
+std::string ScopeContradiction(const Target& target, std::span<const Interface> interfaces,
+                               const Interface& named) {
+    const unsigned scope = target.address6.sin6_scope_id;
+    if (!target.addressIsIpv6 || scope == 0 || scope == named.index) {
+        return std::string();
+    }
+    std::string scoped = "interface index " + std::to_string(scope);
+    for (const Interface& candidate : interfaces) {
+        if (candidate.index == scope) {
+            scoped = Named(candidate.name);
+            break;
+        }
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET6, &target.address6.sin6_addr, text, sizeof text);
+    return "the address " + std::string(text) + " is scoped to " + scoped + ", but the " +
+           Named(target.interface) + " was asked for: give the one or the other";
+}
+
+Plan AddressPlan(const Target& target, std::span<const Interface> interfaces,
+                 const Interface* named) {
+    if (named != nullptr) {
+        if (std::string contradiction = ScopeContradiction(target, interfaces, *named);
+            !contradiction.empty()) {
+            return Failed(std::move(contradiction), true);
+        }
+    }
     if (named != nullptr && !named->loopback && IsLoopback(target)) {
         Destination shown;
         shown.kind = target.addressIsIpv6 ? Destination::Kind::Udp6 : Destination::Kind::Udp4;
@@ -303,7 +331,7 @@ Plan MakePlan(const Target& target, std::span<const Interface> interfaces) {
         case Mode::Broadcast:
             return BroadcastPlan(target, interfaces, named);
         case Mode::Address:
-            return AddressPlan(target, named);
+            return AddressPlan(target, interfaces, named);
         case Mode::AllNodes:
             return AllNodesPlan(target, interfaces, named);
         case Mode::Raw:

@@ -40,6 +40,10 @@ struct PasswordSetting {
     Kind kind = Kind::None;
     std::string file;  // Kind::File
     Password value;    // Kind::Inline
+    // Kind::File from a shortened option name, as typed ("--pas"): the value
+    // may well be a password meant for an option there is not, so no message
+    // shows it.
+    std::string givenAs;
 };
 
 // One layer of settings: the command line, one section, or the general keys
@@ -67,9 +71,16 @@ struct Settings {
     bool setsDestination() const { return address || interface || ipv6 || raw || unicast; }
 };
 
-// A layer's destination keys that cannot go together, or nullopt.
+// Destination keys of one layer that cannot go together: the message, and
+// the keys it is about (the later of the two is where a file is at fault).
+struct DestinationProblem {
+    std::string message;
+    std::string_view key;       // "raw" or "unicast"
+    std::string_view otherKey;  // "address" or "ipv6" when it clashes with "raw"; else empty
+};
+
 // ("raw" needs an interface and excludes address and ipv6; "unicast" needs raw.)
-std::optional<std::string> CheckDestination(const Settings& layer);
+std::optional<DestinationProblem> CheckDestination(const Settings& layer);
 
 // What applies to one device after combining the layers.
 struct Resolved {

@@ -49,8 +49,9 @@ struct EntryList {
     std::map<std::pair<std::string, std::uint16_t>, std::uint32_t> destinationIndex;
 };
 
-// A name for /etc/ethers: letters, digits, '.', '-', '_', starting with a
-// letter or digit, at most 253 characters.
+// A host name for the resolver: letters, digits, '.', '-', '_', starting
+// with a letter or digit, at most 253 characters. (Names for /etc/ethers:
+// EthersName.h.)
 bool LooksLikeHostName(std::string_view text);
 
 // The message for a text that is neither a MAC address nor a name.
@@ -61,13 +62,13 @@ void AddArgument(EntryList& list, std::string_view text, const NameLookup& lookU
 
 // The lines of a list file. Each line is one of:
 //   (blank) or # comment        skipped
-//   LABEL| MAC                  Dorvale's list file: from the second character
-//                               after the first '|' to the end, as Dorvale
-//                               passes it: a MAC, or a name to look up
+//   LABEL| MAC                  Dorvale's list file: the text after the first
+//                               '|' as Dorvale passes it (WakeArgumentFor): a
+//                               MAC, or a name to look up
 //   MAC                         a MAC address, or a name to look up
-//   MAC ADDRESS [PORT]          that MAC, sent to that IPv4 or IPv6 address
-//                               (and port)
-//   LABEL MAC   or   MAC LABEL  a label and a MAC (the label is not looked up)
+//   MAC DESTINATION...          that MAC, sent to that address, host and port,
+//                               or with a label (ListLine.h)
+//   LABEL MAC                   a label and a MAC (the label is not looked up)
 // Lines may end in CR LF; a line longer than kMaxLineBytes is a problem. A bad
 // line becomes "FILE:LINE: message".
 class ListParser {

@@ -29,13 +29,23 @@ std::optional<Password> ParsePasswordFileText(std::string_view text, std::string
 // True when the file mode lets the group or others read the file: such a
 // file may not hold a password.
 bool ReadableByOthers(unsigned mode);
+// True when the group or others may write the file: they could change the
+// password, so it is refused as well.
+bool WritableByOthers(unsigned mode);
 
 // A password file holds one short line and perhaps a few comments.
 inline constexpr std::size_t kMaxPasswordFileBytes = 1023;
 
+// How messages name a password file: "password file 'PATH'"; without the
+// path when the option was given shortened (`givenAs`, such as "--pas") or
+// when the name reads as a SecureOn password itself, since then it is most
+// likely a password typed where a file name belongs.
+std::string PasswordFileShown(std::string_view path, std::string_view givenAs);
+
 // Reads and parses a password file (a private regular file of at most
 // kMaxPasswordFileBytes, checked before it is read); on failure `error` holds a one-line
-// message (naming the file, never its contents).
-std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error);
+// message (naming the file as PasswordFileShown does, never its contents).
+std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error,
+                                         std::string_view givenAs = {});
 
 }  // namespace wol

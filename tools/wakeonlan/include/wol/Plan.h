@@ -99,7 +99,8 @@ std::optional<in_addr> BroadcastOf(const Ipv4Address& address);
 //    note. Only when there is no destination at all, 255.255.255.255 as the
 //    routing table decides. With `interface`, that interface only (an error
 //    when it is missing, down or has no broadcast address).
-//  - Address: the address, through `interface` when one is named; a loopback
+//  - Address: the address, through `interface` when one is named (an address
+//    scoped to another interface is an error); a loopback
 //    address only through a loopback interface.
 //  - AllNodes: ff02::1 on every interface that is up, not loopback, not
 //    point-to-point, can multicast and has an IPv6 address; or on `interface`.

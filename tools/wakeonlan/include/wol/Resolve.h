@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "wol/Config.h"
@@ -46,6 +47,19 @@ inline constexpr int kLookupLimitMs = 2000;
 // `limitMs`. A look-up that has not ended by then is left to finish on its
 // own thread, which ends with the process.
 HostAddresses LookUpHost(const std::string& host, bool ipv6Only, int limitMs = kLookupLimitMs);
+
+// `lookUp` asked once for each host name (and family): every later question
+// gets the first answer, so that many list lines or sections naming one host
+// cost one look-up. For the names of one run's destinations; --wait, which
+// asks again each round, uses the look-up itself.
+// Safe to call from several threads at once.
+HostLookup OncePerName(HostLookup lookUp);
+
+// Asks `once` (from OncePerName) for every name given, several at the same
+// time (at most kLookupsTogether), so that names that all go unanswered cost
+// about kLookupLimitMs for each kLookupsTogether of them, not each.
+inline constexpr std::size_t kLookupsTogether = 16;
+void AskTogether(const HostLookup& once, std::vector<std::pair<std::string, bool>> names);
 
 // One name looked up again and again, one look-up at a time: a look-up that
 // has not ended when `next` stops waiting for it is waited for again by the

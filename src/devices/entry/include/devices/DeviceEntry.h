@@ -63,10 +63,12 @@ struct EditFields {
 // there; one that starts beyond it is empty. Without a bar there is nothing to edit: nullopt.
 std::optional<EditFields> SplitEntryForEdit(std::string_view entry);
 
-// Waking: from the second character after the first "|".
+// Waking: the text after the first "|".
 
 // The MAC text the wake command is given for an entry: everything from the second character
-// after the first "|" (the one right after the bar is skipped whatever it is), at most 246
+// after the first "|" when the bar is followed by a blank (the separator of the entries the
+// device windows build), else everything right after the bar with the blanks (spaces, tabs)
+// around it trimmed, so that "NAS|aa:bb:cc:dd:ee:ff" loses no character. At most 246
 // characters.
 //
 // nullopt: nothing is to run, because the entry has no bar, or because the text begins with "-"
