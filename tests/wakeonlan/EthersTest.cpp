@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The index of /etc/ethers: what a line means and which line a name finds.
+// /etc/ethers: what a line means, which line a name or a MAC finds, and how
+// far the file is read.
 #include <gtest/gtest.h>
 
 #include "Process.h"
 #include "wol/Ethers.h"
+#include "wol/Lines.h"
+#include "wol/NeighbourNames.h"
 
 namespace {
 
 using wol::EthersIndex;
 
-std::string Found(const EthersIndex& index, std::string_view name) {
-    const auto mac = index.find(name);
+template <typename Names>
+std::string Found(Names& names, std::string_view name) {
+    const auto mac = names.find(name);
     return mac ? mac::FormatMac(*mac) : "-";
 }
 
@@ -77,6 +81,49 @@ TEST(Ethers, TheFileIsReadOnceWhenFirstNeeded) {
     wol::EthersFile folder(file.folder());
     EXPECT_FALSE(folder.find("nas"));
     EXPECT_EQ(folder.problem(), "cannot read '" + file.folder() + "': Is a directory");
+}
+
+TEST(Ethers, NamesAndMacsAreLookedUpInTheSameLines) {
+    // Line kMaxEthersLines is the last one read; a line longer than
+    // kMaxLineBytes is skipped, even one that arrives whole in one read.
+    std::string text =
+        "\xEF\xBB\xBF 02:00:00:00:00:01 first\n"
+        "02:00:00:00:00:02 " +
+        std::string(wol::kMaxLineBytes, 'x') + "\n";
+    text.append(wol::kMaxEthersLines - 3, '\n');
+    text += "02:00:00:00:00:03 last-read\n02:00:00:00:00:04 not-read\n";
+    woltest::TempFile file(text, 0644, "ethers");
+    struct Case {
+        const char* mac;
+        std::string name;
+        bool read;
+    };
+    const Case cases[] = {
+        {"02:00:00:00:00:01", "first", true},
+        {"02:00:00:00:00:02", std::string(wol::kMaxLineBytes, 'x'), false},
+        {"02:00:00:00:00:03", "last-read", true},
+        {"02:00:00:00:00:04", "not-read", false},
+    };
+    std::set<mac::MacAddress> wanted;
+    for (const Case& c : cases) {
+        wanted.insert(*mac::ParseMac(c.mac));
+    }
+    wol::EthersFile ethers(file.path());
+    const std::map<mac::MacAddress, std::string> names = wol::EthersNames(file.path(), wanted);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mac);
+        EXPECT_EQ(Found(ethers, c.name), c.read ? c.mac : "-");
+        const auto named = names.find(*mac::ParseMac(c.mac));
+        EXPECT_EQ(named != names.end() ? named->second : "-", c.read ? c.name : "-");
+    }
+    EXPECT_EQ(ethers.problem(), file.path() + ":" + std::to_string(wol::kMaxEthersLines) +
+                                    ": too many lines (1000000 lines or 64 MiB): the rest is "
+                                    "not read");
+
+    // An endless file ends the reading of both after a line of 1 MiB.
+    wol::EthersFile zeros("/dev/zero");
+    EXPECT_FALSE(zeros.find("nas"));
+    EXPECT_TRUE(wol::EthersNames("/dev/zero", wanted).empty());
 }
 
 }  // namespace

@@ -49,9 +49,20 @@ bool LessFolded(std::string_view a, std::string_view b) {
     return a.size() < b.size();
 }
 
+// Hands the entry of `line`, if it holds one, to `take`; lines too long to
+// be read hold none.
+void TakeEntry(const Line& line, const std::function<void(const EthersEntry&)>& take) {
+    if (line.kind != Line::Kind::Text) {
+        return;
+    }
+    if (const std::optional<EthersEntry> entry = ParseEthersLine(line.text)) {
+        take(*entry);
+    }
+}
+
 }  // namespace
 
-void EthersIndex::addLine(std::string_view line) {
+std::optional<EthersEntry> ParseEthersLine(std::string_view line) {
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
         line = line.substr(0, hash);
     }
@@ -59,18 +70,76 @@ void EthersIndex::addLine(std::string_view line) {
     const std::string_view macWord = NextWord(line, at);
     const std::string_view name = NextWord(line, at);
     if (name.empty()) {
-        return;
+        return std::nullopt;
     }
     const std::optional<mac::MacAddress> mac = mac::ParseMac(macWord);
     if (!mac) {
-        return;
+        return std::nullopt;
     }
+    return EthersEntry{*mac, name};
+}
+
+std::string ReadEthersFile(const std::string& path,
+                           const std::function<void(const EthersEntry&)>& take) {
+    // O_NONBLOCK: a FIFO in its place must not wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            return "cannot read " + Quote(path, 256) + ": " + std::strerror(errno);
+        }
+        return std::string();
+    }
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        return "cannot read " + Quote(path, 256) + ": " + std::strerror(EISDIR);
+    }
+    std::string problem;
+    LineSplitter lines;
+    std::size_t bytes = 0;
+    std::size_t count = 0;
+    static char buffer[64 * 1024];
+    bool more = true;
+    while (more && !lines.stopped()) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && errno != EAGAIN) {
+            problem = "cannot read " + Quote(path, 256) + ": " + std::strerror(errno);
+        }
+        if (got <= 0) {
+            break;
+        }
+        bytes += static_cast<std::size_t>(got);
+        lines.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+        while (const std::optional<Line> line = lines.next()) {
+            TakeEntry(*line, take);
+            if (++count >= kMaxEthersLines || bytes >= kMaxEthersBytes) {
+                problem = Escape(path) + ":" + std::to_string(line->number) + ": too many lines (" +
+                          std::to_string(kMaxEthersLines) + " lines or " +
+                          std::to_string(kMaxEthersBytes >> 20) + " MiB): the rest is not read";
+                more = false;
+                break;
+            }
+        }
+    }
+    if (more) {
+        if (const std::optional<Line> line = lines.finish()) {
+            TakeEntry(*line, take);
+        }
+    }
+    close(fd);
+    return problem;
+}
+
+void EthersIndex::add(const EthersEntry& entry) {
     const auto offset = static_cast<std::uint32_t>(names_.size());
-    for (const char c : name) {
+    for (const char c : entry.name) {
         names_.push_back(Lower(c));
     }
-    entries_.push_back(Entry{offset, static_cast<std::uint32_t>(name.size()),
-                             static_cast<std::uint32_t>(entries_.size()), *mac});
+    entries_.push_back(Entry{offset, static_cast<std::uint32_t>(entry.name.size()),
+                             static_cast<std::uint32_t>(entries_.size()), entry.mac});
 }
 
 void EthersIndex::seal() {
@@ -110,9 +179,7 @@ EthersIndex EthersIndex::FromText(std::string_view text) {
     LineSplitter lines;
     lines.feed(text);
     while (const std::optional<Line> line = lines.NextOrFinish()) {
-        if (line->kind == Line::Kind::Text) {
-            index.addLine(line->text);
-        }
+        TakeEntry(*line, [&index](const EthersEntry& entry) { index.add(entry); });
     }
     index.seal();
     return index;
@@ -121,65 +188,10 @@ EthersIndex EthersIndex::FromText(std::string_view text) {
 std::optional<mac::MacAddress> EthersFile::find(std::string_view name) {
     if (!read_) {
         read_ = true;
-        read();
+        problem_ = ReadEthersFile(path_, [this](const EthersEntry& entry) { index_.add(entry); });
+        index_.seal();
     }
     return index_.find(name);
-}
-
-void EthersFile::read() {
-    // O_NONBLOCK: a FIFO in its place must not wait for a writer.
-    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            problem_ = "cannot read " + Quote(path_, 256) + ": " + std::strerror(errno);
-        }
-        return;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        problem_ = "cannot read " + Quote(path_, 256) + ": " + std::strerror(EISDIR);
-        close(fd);
-        return;
-    }
-    LineSplitter lines;
-    std::size_t bytes = 0;
-    std::size_t count = 0;
-    static char buffer[64 * 1024];
-    bool more = true;
-    while (more && !lines.stopped()) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0 && errno != EAGAIN) {
-            problem_ = "cannot read " + Quote(path_, 256) + ": " + std::strerror(errno);
-        }
-        if (got <= 0) {
-            break;
-        }
-        bytes += static_cast<std::size_t>(got);
-        lines.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-        while (const std::optional<Line> line = lines.next()) {
-            if (line->kind == Line::Kind::Text) {
-                index_.addLine(line->text);
-            }
-            if (++count >= kMaxEthersLines || bytes >= kMaxEthersBytes) {
-                problem_ = Escape(path_) + ":" + std::to_string(line->number) +
-                           ": too many lines (" + std::to_string(kMaxEthersLines) + " lines or " +
-                           std::to_string(kMaxEthersBytes >> 20) + " MiB): the rest is not read";
-                more = false;
-                break;
-            }
-        }
-    }
-    if (more) {
-        if (const std::optional<Line> line = lines.finish();
-            line && line->kind == Line::Kind::Text) {
-            index_.addLine(line->text);
-        }
-    }
-    close(fd);
-    index_.seal();
 }
 
 }  // namespace wol

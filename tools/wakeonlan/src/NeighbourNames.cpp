@@ -1,8 +1,6 @@
 #include "wol/NeighbourNames.h"
 
-#include <fcntl.h>
 #include <netdb.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -12,11 +10,10 @@
 #include <thread>
 
 #include "utf8/Utf8.h"
+#include "wol/Ethers.h"
 
 namespace wol {
 namespace {
-
-constexpr std::size_t kMaxEthersLine = 4096;
 
 // What the look-up threads share with the caller. Threads still running
 // when the caller has stopped waiting keep it alive until they end.
@@ -109,57 +106,13 @@ std::map<mac::MacAddress, std::string> EthersNames(const std::string& path,
     if (wanted.empty()) {
         return names;
     }
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return names;
-    }
-    std::string pending;
-    bool skipping = false;  // inside a line that is too long
-    char buffer[64 * 1024];
-    auto take = [&](std::string_view line) {
-        if (skipping) {
-            skipping = false;
-            return;
+    // The list names what it can: a file that cannot be read, or not to its
+    // end, gives the names of what was read, without a warning.
+    ReadEthersFile(path, [&](const EthersEntry& entry) {
+        if (wanted.contains(entry.mac)) {
+            names.try_emplace(entry.mac, entry.name);  // the first line of a MAC wins
         }
-        line = line.substr(0, line.find('#'));
-        const std::size_t macEnd = line.find_first_of(" \t");
-        if (macEnd == std::string_view::npos) {
-            return;
-        }
-        const std::optional<mac::MacAddress> mac = mac::ParseMac(line.substr(0, macEnd));
-        if (!mac || !wanted.contains(*mac) || names.contains(*mac)) {
-            return;
-        }
-        const std::string_view rest = line.substr(macEnd);
-        const std::size_t start = rest.find_first_not_of(" \t\r");
-        if (start == std::string_view::npos) {
-            return;
-        }
-        const std::size_t end = rest.find_first_of(" \t\r", start);
-        names.emplace(*mac, std::string(rest.substr(start, end - start)));
-    };
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        std::size_t from = 0;
-        for (std::size_t newline; (newline = pending.find('\n', from)) != std::string::npos;
-             from = newline + 1) {
-            take(std::string_view(pending).substr(from, newline - from));
-        }
-        pending.erase(0, from);
-        if (pending.size() > kMaxEthersLine) {
-            pending.clear();  // no line is that long: the rest of it is dropped too
-            skipping = true;
-        }
-    }
-    take(pending);
-    close(fd);
+    });
     return names;
 }
 

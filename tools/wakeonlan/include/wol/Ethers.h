@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,16 +22,31 @@ inline constexpr const char* kEthersPath = "/etc/ethers";
 inline constexpr std::size_t kMaxEthersLines = 1000000;
 inline constexpr std::size_t kMaxEthersBytes = std::size_t{64} << 20;
 
-// The names of one ethers text. A line is "MAC NAME", blanks (spaces and
-// tabs) between and around; '#' starts a comment anywhere on a line; words
-// after the name are ignored, and a line whose first word is no MAC is
-// skipped. A name is any run of bytes other than blanks (UTF-8 too), up to
-// the line's length, and matches without regard to the case of ASCII
+// One line of an ethers text, as both look-ups read it. A line is
+// "MAC NAME", blanks (spaces and tabs) between and around; '#' starts a
+// comment anywhere on a line; words after the name are ignored, and a line
+// whose first word is no MAC is skipped. A name is any run of bytes other
+// than blanks (UTF-8 too), up to the line's length.
+struct EthersEntry {
+    mac::MacAddress mac;
+    std::string_view name;  // a part of the line given to ParseEthersLine
+};
+
+// The entry `line` (without its line feed) holds, if any.
+std::optional<EthersEntry> ParseEthersLine(std::string_view line);
+
+// Reads the ethers file at `path` as far as the bounds above, handing its
+// entries to `take` in the order of the file. Returns why the file was not
+// read to its end: "" when it was, or was missing.
+std::string ReadEthersFile(const std::string& path,
+                           const std::function<void(const EthersEntry&)>& take);
+
+// The names of one ethers text, found without regard to the case of ASCII
 // letters, as the C library's look-up does. The first line of a name wins.
 class EthersIndex {
   public:
-    // Adds one line of the text (without its line feed).
-    void addLine(std::string_view line);
+    // Adds the entry of one line, in the order of the text.
+    void add(const EthersEntry& entry);
     // Sorts what was added; call once, before find().
     void seal();
     std::optional<mac::MacAddress> find(std::string_view name) const;
@@ -62,7 +78,6 @@ class EthersFile {
     const std::string& problem() const { return problem_; }
 
   private:
-    void read();
     std::string path_;
     bool read_ = false;
     std::string problem_;

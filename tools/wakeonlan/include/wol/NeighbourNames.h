@@ -29,9 +29,9 @@ inline constexpr std::size_t kReverseLookupThreads = 16;
 std::vector<std::optional<std::string>> ReverseNames(std::span<const sockaddr_storage> addresses,
                                                      int limitMs = kReverseLookupLimitMs);
 
-// The names that the ethers file at `path` (ethers(5): "MAC NAME" lines,
-// '#' comments) gives the MACs in `wanted`; the first line of a MAC wins.
-// A file that is missing or cannot be read gives none.
+// The names that the ethers file at `path` gives the MACs in `wanted`, its
+// lines read as for waking by name (ReadEthersFile); the first line of a
+// MAC wins. A file that is missing or cannot be read gives none.
 std::map<mac::MacAddress, std::string> EthersNames(const std::string& path,
                                                    const std::set<mac::MacAddress>& wanted);
 
