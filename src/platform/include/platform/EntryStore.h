@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +94,13 @@ class EntryStore {
     // at `first` on, as far as they follow one another in the buffer;
     // `count` receives how many entries they hold, at least one.
     std::string_view lines(std::size_t first, std::size_t& count) const;
+
+    // The first position from `first` up to `last` (not included) whose entry `test` holds for,
+    // or `last` when there is none. An entry whose first byte (a line feed for an empty entry)
+    // is not marked in `firstBytes` is passed over without a call of `test`, so a search that
+    // rules out most entries by their first byte reads little more than the line feeds.
+    std::size_t find(std::size_t first, std::size_t last, const std::array<bool, 256>& firstBytes,
+                     const std::function<bool(std::string_view entry)>& test) const;
 
     // The bytes of text held, those of removed entries included.
     std::size_t bytesHeld() const { return text_.size(); }
