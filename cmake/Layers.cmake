@@ -18,7 +18,7 @@
 dorvale_layer(utf8      dorvale_utf8      lib/utf8)
 dorvale_layer(mac       dorvale_mac       lib/mac)
 dorvale_layer(entry     dorvale_entry     src/devices/entry utf8)
-dorvale_layer(wol       wol               tools/wakeonlan   mac entry)
+dorvale_layer(wol       wol               tools/wakeonlan   utf8 mac entry)
 dorvale_layer(platform  dorvale_platform  src/platform      utf8)   # and Qt, privately
 dorvale_layer(texts     dorvale_texts     src/shell/texts   platform)
 dorvale_layer(devices   dorvale_devices   src/devices       entry platform texts)

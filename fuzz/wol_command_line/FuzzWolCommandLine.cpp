@@ -99,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const wol::Options& a = first.options;
     const wol::Options& b = second.options;
+    if (a.neighbours && !a.help && !a.version) {
+        // --neighbours wakes nothing: MAC operands after "--" are refused.
+        FUZZ_CHECK(!second.error.empty());
+        return 0;
+    }
     FUZZ_CHECK(SameSettings(a.settings, b.settings));
     FUZZ_CHECK(a.files == b.files && a.verbosity == b.verbosity && a.dryRun == b.dryRun &&
                a.help == b.help && a.version == b.version);

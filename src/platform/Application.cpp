@@ -16,6 +16,7 @@
 #include "SessionEnd.h"
 #include "ToolkitWindows.h"
 #include "Translations.h"
+#include "platform/Catalog.h"
 #include "platform/DiskObject.h"
 #include "platform/MenuStrip.h"
 #include "platform/ScriptPort.h"
@@ -131,6 +132,15 @@ void Application::Dispose(Application* application) {
 
 void Application::applySavedLook() {
     ApplySavedLook(attributes_.base);
+}
+
+std::filesystem::path Application::helpFilePath() const {
+    if (attributes_.catalog != nullptr) {
+        if (auto translated = attributes_.catalog->translatedFile(attributes_.helpFile)) {
+            return *translated;
+        }
+    }
+    return attributes_.programDir / attributes_.helpFile;
 }
 
 std::string Application::versionNumber() const {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTranslator>
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "platform/LayerTexts.h"
@@ -39,8 +40,10 @@ std::vector<std::string> CandidateFolders(const std::string& language) {
 
 }  // namespace
 
-Catalog::Catalog(std::string language, Trace trace)
-    : language_(std::move(language)), trace_(std::move(trace)) {}
+Catalog::Catalog(std::filesystem::path catalogsDir, std::string language, Trace trace)
+    : catalogsDir_(std::move(catalogsDir)),
+      language_(std::move(language)),
+      trace_(std::move(trace)) {}
 
 Catalog::~Catalog() {
     Record(trace_, "close catalog");
@@ -62,7 +65,7 @@ std::unique_ptr<Catalog> Catalog::Open(const std::filesystem::path& programDir,
                                  QString(), QString())) {
                 continue;
             }
-            std::unique_ptr<Catalog> catalog(new Catalog(folder, trace));
+            std::unique_ptr<Catalog> catalog(new Catalog(programDir / "catalogs", folder, trace));
             for (int id = 0; id < kIdCount; ++id) {
                 const std::string key = "dorvale-" + std::to_string(id);
                 const QString text = translator.translate(nullptr, key.c_str());
@@ -82,6 +85,17 @@ const char* Catalog::text(int id) const {
         return nullptr;
     }
     return texts_[std::size_t(id)]->c_str();
+}
+
+std::optional<std::filesystem::path> Catalog::translatedFile(const std::string& name) const {
+    for (const std::string& folder : CandidateFolders(language_)) {
+        std::error_code error;
+        std::filesystem::path file = catalogsDir_ / folder / name;
+        if (std::filesystem::is_regular_file(file, error)) {
+            return file;
+        }
+    }
+    return std::nullopt;
 }
 
 const char* GetCatalogStr(const Catalog* catalog, int id, const char* defaultText) {

@@ -144,7 +144,8 @@ TEST(Options, UniquePrefixesOfLongOptions) {
         std::string error;
     };
     const Case cases[] = {
-        {{"--p=9", "m"}, "option '--p' is ambiguous; it could be --port or --password-file"},
+        {{"--p=9", "m"},
+         "option '--p' is ambiguous; it could be --port, --password-file or --probe"},
         {{"--i", "x", "m"}, "option '--i' is ambiguous; it could be --ip, --interface or --ipv6"},
         {{"--r", "m"}, "option '--r' is ambiguous; it could be --raw or --resend"},
         {{"--verbosely", "m"}, "unknown option '--verbosely' (see --help)"},

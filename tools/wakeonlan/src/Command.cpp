@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <queue>
@@ -27,6 +28,7 @@
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
 #include "wol/Interfaces.h"
+#include "wol/NeighboursCommand.h"
 #include "wol/Options.h"
 #include "wol/Output.h"
 #include "wol/Packet.h"
@@ -98,8 +100,10 @@ void SleepUntil(const timespec& start, unsigned ms) {
 
 class Run {
   public:
-    Run(Writer& out, Writer& err, HostLookup lookUp)
-        : out_(out), err_(err), lookUp_(std::move(lookUp)) {}
+    // `waitLookUp` gives the look-up of --wait's host name.
+    Run(Writer& out, Writer& err, HostLookup lookUp,
+        std::function<WaitLookup(const std::string& host)> waitLookUp)
+        : out_(out), err_(err), lookUp_(std::move(lookUp)), waitLookUp_(std::move(waitLookUp)) {}
 
     int main(std::span<const std::string_view> args);
 
@@ -127,6 +131,7 @@ class Run {
     Writer& out_;
     Writer& err_;
     HostLookup lookUp_;
+    std::function<WaitLookup(const std::string& host)> waitLookUp_;
     Status status_;
     std::set<std::string> notesShown_;
     Options options_;
@@ -446,7 +451,7 @@ void Run::waitForDevice(long long startMs) {
         };
     }
     const WaitResult result = WaitUntilUp(
-        wait, lookUp_,
+        wait, waitLookUp_(wait.target.host),
         [this] {
             sendAll();
             out_.flush();
@@ -481,6 +486,15 @@ int Run::main(std::span<const std::string_view> args) {
         out_ << VersionText() << '\n';
         return kExitOk;
     }
+    if (options_.neighbours) {
+        NeighbourRequest request;
+        request.interface = options_.settings.interface.value_or("");
+        request.probe = options_.probe;
+        request.dryRun = options_.dryRun;
+        request.format = options_.format;
+        request.verbosity = options_.verbosity;
+        return ListNeighbours(request, out_, err_);
+    }
     config_ = LoadConfig(EnvironmentForConfig());
     for (const std::string& warning : config_.warnings) {
         if (options_.verbosity != Verbosity::Quiet) {
@@ -492,6 +506,19 @@ int Run::main(std::span<const std::string_view> args) {
         return status_.value;
     }
 
+    if (options_.wait) {
+        // A wait that cannot work is refused before anything is sent.
+        WaitSettings& wait = *options_.wait;
+        wait.ipv6First = options_.settings.ipv6.value_or(false);
+        if (options_.settings.interface) {
+            wait.scope = if_nametoindex(options_.settings.interface->c_str());
+        }
+        const Resolution checked = CheckWaitTarget(wait);
+        if (checked.status != kExitOk) {
+            reportProblem(checked.status, checked.error);
+            return status_.value;
+        }
+    }
     readEntries(options_);
     makeGroups();
     for (Group& group : groups_) {
@@ -538,8 +565,12 @@ int RunCommand(int argc, char** argv) {
     if (outputClosed) {
         out.failWrites(EBADF);
     }
-    Run run(out, err,
-            [](const std::string& host, bool ipv6Only) { return LookUpHost(host, ipv6Only); });
+    Run run(
+        out, err, [](const std::string& host, bool ipv6Only) { return LookUpHost(host, ipv6Only); },
+        [](const std::string& host) -> WaitLookup {
+            auto lookUp = std::make_shared<RepeatedLookup>(host, AF_UNSPEC);
+            return [lookUp](int limitMs) { return lookUp->next(limitMs); };
+        });
     int status = kExitOk;
     try {
         status = run.main(args);

@@ -1,5 +1,6 @@
 #include "wol/Options.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "wol/AddressText.h"
@@ -22,6 +23,9 @@ enum class Id {
     Wait,
     Timeout,
     Resend,
+    Neighbours,
+    Probe,
+    Format,
     DryRun,
     Verbose,
     Quiet,
@@ -50,6 +54,10 @@ constexpr OptionInfo kOptionTable[] = {
     {0, "wait", true, Id::Wait},
     {0, "timeout", true, Id::Timeout},
     {0, "resend", true, Id::Resend},
+    {0, "neighbours", false, Id::Neighbours},
+    {0, "neighbors", false, Id::Neighbours},
+    {0, "probe", false, Id::Probe},
+    {0, "format", true, Id::Format},
     {'n', "dry-run", false, Id::DryRun},
     {'v', "verbose", false, Id::Verbose},
     {'q', "quiet", false, Id::Quiet},
@@ -170,6 +178,24 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             }
             resend = static_cast<unsigned>(number);
             break;
+        case Id::Neighbours:
+            options.neighbours = true;
+            break;
+        case Id::Probe:
+            options.probe = true;
+            break;
+        case Id::Format:
+            if (value == "dorvale") {
+                options.format = ListFormat::Dorvale;
+            } else if (value == "debian") {
+                options.format = ListFormat::Debian;
+            } else {
+                return "--format needs dorvale (NAME| MAC lines) or debian (MAC ADDRESS lines), "
+                       "not " +
+                       Quote(value);
+            }
+            options.formatGiven = true;
+            break;
         case Id::DryRun:
             options.dryRun = true;
             break;
@@ -212,7 +238,10 @@ const OptionInfo* FindLong(std::string_view name, std::string& error) {
         if (option.longName == name) {
             return &option;
         }
-        if (!name.empty() && option.longName.starts_with(name)) {
+        const bool sameOption =
+            std::any_of(candidates.begin(), candidates.end(),
+                        [&](const OptionInfo* known) { return known->id == option.id; });
+        if (!name.empty() && option.longName.starts_with(name) && !sameOption) {
             candidates.push_back(&option);
         }
     }
@@ -229,6 +258,23 @@ const OptionInfo* FindLong(std::string_view name, std::string& error) {
         error += "--" + std::string(candidates[i]->longName);
     }
     return nullptr;
+}
+
+// --neighbours lists, and wakes nothing: it takes --interface, --probe,
+// --format, -n, -v and -q, and no MAC, list file or other option.
+ParsedCommandLine& CheckNeighbours(ParsedCommandLine& result, bool waiting) {
+    const Options& options = result.options;
+    const Settings& s = options.settings;
+    const bool waking = !options.macs.empty() || !options.files.empty();
+    const bool other = s.address || s.ipv6 || s.raw || s.unicast || s.port || s.count ||
+                       s.delayMs || s.password || waiting;
+    if (waking || other) {
+        result.error = std::string("--neighbours lists devices and wakes none: ") +
+                       (waking ? "it takes no MAC address or --file"
+                               : "of the other options it takes only --interface, --probe, "
+                                 "--format, --dry-run, --verbose and --quiet");
+    }
+    return result;
 }
 
 }  // namespace
@@ -312,6 +358,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
 
     const Settings& s = options.settings;
+    if (options.neighbours) {
+        return CheckNeighbours(result,
+                               waitParts.waitTarget || waitParts.timeout || waitParts.resend);
+    }
+    if (options.probe || options.formatGiven) {
+        return fail(std::string(options.probe ? "--probe" : "--format") + " needs --neighbours");
+    }
     if (s.unicast.value_or(false) && !s.raw.value_or(false)) {
         return fail("--unicast needs --raw (a frame to the device's own MAC is a raw frame)");
     }

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -16,14 +17,6 @@
 namespace wol {
 namespace {
 
-// One asynchronous look-up. Its fields belong to the resolver's thread until
-// the look-up has ended, so one that is given up on is never freed.
-struct Request {
-    std::string name;
-    addrinfo hints{};
-    gaicb control{};
-};
-
 long MillisecondsSince(const timespec& start) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -33,6 +26,18 @@ long MillisecondsSince(const timespec& start) {
 HostAddresses FromList(const addrinfo* list) {
     HostAddresses found;
     for (const addrinfo* item = list; item != nullptr; item = item->ai_next) {
+        if ((item->ai_family != AF_INET && item->ai_family != AF_INET6) ||
+            item->ai_addrlen > sizeof(sockaddr_storage)) {
+            continue;
+        }
+        sockaddr_storage copy{};
+        std::memcpy(&copy, item->ai_addr, item->ai_addrlen);
+        const bool seen = std::any_of(found.all.begin(), found.all.end(), [&](const auto& known) {
+            return std::memcmp(&known, &copy, sizeof copy) == 0;
+        });
+        if (!seen) {
+            found.all.push_back(copy);
+        }
         if (item->ai_family == AF_INET && !found.ipv4) {
             sockaddr_in address{};
             std::memcpy(&address, item->ai_addr, sizeof address);
@@ -61,43 +66,68 @@ HostAddresses FromError(int error, int systemError) {
 
 }  // namespace
 
-HostAddresses LookUpHost(const std::string& host, bool ipv6Only, int limitMs) {
-    auto request = std::make_unique<Request>();
-    request->name = host;
-    request->hints.ai_family = ipv6Only ? AF_INET6 : AF_UNSPEC;
-    request->hints.ai_socktype = SOCK_DGRAM;
-    request->control.ar_name = request->name.c_str();
-    request->control.ar_request = &request->hints;
-    gaicb* list[1] = {&request->control};
-    const int started = getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
-    if (started != 0) {
-        return FromError(started, errno);
+// One asynchronous look-up. Its fields belong to the resolver's thread until
+// the look-up has ended, so one that is given up on is never freed.
+struct RepeatedLookup::Request {
+    std::string name;
+    addrinfo hints{};
+    gaicb control{};
+};
+
+RepeatedLookup::RepeatedLookup(std::string host, int family)
+    : host_(std::move(host)), family_(family) {}
+
+RepeatedLookup::~RepeatedLookup() {
+    if (running_ && gai_error(&running_->control) == EAI_INPROGRESS &&
+        gai_cancel(&running_->control) != EAI_CANCELED) {
+        running_.release();  // still in the resolver's hands
     }
+}
+
+HostAddresses RepeatedLookup::next(int limitMs) {
+    if (!running_) {
+        auto request = std::make_unique<Request>();
+        request->name = host_;
+        request->hints.ai_family = family_;
+        request->hints.ai_socktype = SOCK_DGRAM;
+        request->control.ar_name = request->name.c_str();
+        request->control.ar_request = &request->hints;
+        gaicb* list[1] = {&request->control};
+        const int started = getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
+        if (started != 0) {
+            return FromError(started, errno);
+        }
+        running_ = std::move(request);
+    }
+    gaicb* list[1] = {&running_->control};
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
         const long left = limitMs - MillisecondsSince(start);
-        if (gai_error(&request->control) != EAI_INPROGRESS || left <= 0) {
+        if (gai_error(&running_->control) != EAI_INPROGRESS || left <= 0) {
             break;
         }
         const timespec wait{left / 1000, (left % 1000) * 1000000L};
         gai_suspend(list, 1, &wait);  // ends early on completion or a signal
     }
-    const int error = gai_error(&request->control);
+    const int error = gai_error(&running_->control);
     if (error == EAI_INPROGRESS) {
-        if (gai_cancel(&request->control) != EAI_CANCELED) {
-            request.release();  // still in the resolver's hands
-        }
         HostAddresses late;
         late.outcome = HostAddresses::Outcome::TimedOut;
         return late;
     }
+    const std::unique_ptr<Request> ended = std::move(running_);
     if (error != 0) {
         return FromError(error, errno);
     }
-    HostAddresses found = FromList(request->control.ar_result);
-    freeaddrinfo(request->control.ar_result);
+    HostAddresses found = FromList(ended->control.ar_result);
+    freeaddrinfo(ended->control.ar_result);
     return found;
+}
+
+HostAddresses LookUpHost(const std::string& host, bool ipv6Only, int limitMs) {
+    RepeatedLookup lookUp(host, ipv6Only ? AF_INET6 : AF_UNSPEC);
+    return lookUp.next(limitMs);
 }
 
 Resolution ResolveAddress(std::string_view text, bool ipv6Only, const HostLookup& lookUp,

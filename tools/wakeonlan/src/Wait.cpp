@@ -1,8 +1,6 @@
 #include "wol/Wait.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <netinet/in.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <cstring>
 
 #include "wol/AddressText.h"
+#include "wol/Connect.h"
 #include "wol/ExitStatus.h"
 #include "wol/Text.h"
 
@@ -26,55 +25,6 @@ void SleepMs(long long ms) {
     timespec wait{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
-}
-
-// One connection attempt, until `untilMs` at most. Returns 0 when the
-// connection was accepted, else the errno that says why not (ETIMEDOUT when
-// nothing answered in time).
-int TryConnect(const Target& where, std::uint16_t port, long long untilMs) {
-    sockaddr_storage address{};
-    socklen_t size = 0;
-    if (where.addressIsIpv6) {
-        sockaddr_in6 six = where.address6;
-        six.sin6_port = htons(port);
-        std::memcpy(&address, &six, sizeof six);
-        size = sizeof six;
-    } else {
-        sockaddr_in four = where.address4;
-        four.sin_port = htons(port);
-        std::memcpy(&address, &four, sizeof four);
-        size = sizeof four;
-    }
-    const int fd =
-        socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) {
-        return errno;
-    }
-    int error = 0;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0) {
-        error = errno;
-    }
-    if (error == EINPROGRESS) {
-        error = ETIMEDOUT;
-        for (;;) {
-            const long long left = untilMs - NowMs();
-            if (left <= 0) {
-                break;
-            }
-            pollfd ready{fd, POLLOUT, 0};
-            const int got = poll(&ready, 1, static_cast<int>(left));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got > 0) {
-                socklen_t length = sizeof error;
-                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-            }
-            break;
-        }
-    }
-    close(fd);
-    return error;
 }
 
 std::string Seconds(double seconds) {
@@ -131,44 +81,166 @@ std::optional<WaitTarget> ParseWaitTarget(std::string_view text, std::string& er
     return target;
 }
 
-WaitResult WaitUntilUp(const WaitSettings& settings, const HostLookup& lookUp,
-                       const std::function<void()>& resend, long long startMs,
-                       const std::function<void(const std::string&)>& progress) {
-    const long long deadline = startMs + static_cast<long long>(settings.timeoutSeconds) * 1000;
-    const long long resendEvery = static_cast<long long>(settings.resendSeconds) * 1000;
-    long long nextResend = resendEvery > 0 ? startMs + resendEvery : -1;
-    const std::string shown = Escape(settings.target.host);
-    std::string lastProblem;
-    std::optional<Target> where;
-    WaitResult result;
-    for (;;) {
-        const long long attemptStart = NowMs();
-        const long long attemptEnd = std::min(attemptStart + kAttemptIntervalMs, deadline);
-        if (!where) {
-            // A name may resolve only once the device is up (mDNS): looked
-            // up again on each attempt until it does.
-            Target found;
-            const Resolution resolution =
-                ResolveAddress(settings.target.host, false, lookUp, found);
-            if (resolution.status == kExitOk) {
-                where = found;
-            } else {
-                lastProblem = resolution.error;
+Resolution CheckWaitTarget(WaitSettings& settings) {
+    std::string error;
+    const std::optional<AddressText> parsed = ParseAddressText(settings.target.host, error);
+    if (!parsed) {
+        return {kExitUsage, "--wait: " + error};
+    }
+    if (parsed->kind == AddressText::Kind::HostName) {
+        return {};
+    }
+    Target target;
+    const HostLookup none = [](const std::string&, bool) { return HostAddresses{}; };
+    Resolution resolution = ResolveAddress(settings.target.host, false, none, target);
+    if (resolution.status != kExitOk) {
+        resolution.error = "--wait: " + resolution.error;
+        return resolution;
+    }
+    if (target.addressIsIpv6 && IN6_IS_ADDR_LINKLOCAL(&target.address6.sin6_addr) &&
+        target.address6.sin6_scope_id == 0) {
+        if (settings.scope == 0) {
+            return {kExitUsage, "--wait: " + Quote(settings.target.host) +
+                                    " is a link-local address: name its interface with "
+                                    "--interface NAME or [ADDRESS%NAME]:PORT"};
+        }
+        target.address6.sin6_scope_id = settings.scope;
+    }
+    sockaddr_storage address{};
+    if (target.addressIsIpv6) {
+        std::memcpy(&address, &target.address6, sizeof target.address6);
+    } else {
+        std::memcpy(&address, &target.address4, sizeof target.address4);
+    }
+    settings.address = address;
+    return {};
+}
+
+namespace {
+
+// The addresses to try in one round, and why others were left out.
+struct RoundAddresses {
+    std::vector<sockaddr_storage> addresses;
+    std::string problem;  // the look-up's, or what was left out
+};
+
+RoundAddresses AddressesToTry(const WaitSettings& settings, const WaitLookup& lookUp, int limitMs) {
+    RoundAddresses round;
+    if (settings.address) {
+        round.addresses.push_back(*settings.address);
+        return round;
+    }
+    const std::string host = Quote(settings.target.host);
+    const HostAddresses found = lookUp(limitMs);
+    switch (found.outcome) {
+        case HostAddresses::Outcome::Found:
+            break;
+        case HostAddresses::Outcome::NoSuchName:
+        case HostAddresses::Outcome::Failed:
+            round.problem = "cannot find the address of " + host + ": " + found.reason;
+            return round;
+        case HostAddresses::Outcome::TimedOut:
+            round.problem =
+                "cannot find the address of " + host + ": the resolver has not answered";
+            return round;
+    }
+    for (sockaddr_storage address : found.all) {
+        if (address.ss_family == AF_INET6) {
+            auto* six = reinterpret_cast<sockaddr_in6*>(&address);
+            if (IN6_IS_ADDR_LINKLOCAL(&six->sin6_addr) && six->sin6_scope_id == 0) {
+                if (settings.scope == 0) {
+                    round.problem += (round.problem.empty() ? "" : "; ") + AddressOnly(address) +
+                                     ": link-local, and no --interface names its interface";
+                    continue;
+                }
+                six->sin6_scope_id = settings.scope;
             }
         }
-        if (where) {
-            const int error = TryConnect(*where, settings.target.port, attemptEnd);
-            if (error == 0) {
+        round.addresses.push_back(address);
+    }
+    if (settings.ipv6First) {
+        std::stable_partition(round.addresses.begin(), round.addresses.end(),
+                              [](const sockaddr_storage& a) { return a.ss_family == AF_INET6; });
+    }
+    if (found.all.empty()) {
+        round.problem = "cannot find an IP address for " + host;
+    }
+    return round;
+}
+
+// "Connection refused" for an address given as such; for a name, each
+// address with its reason.
+std::string Reasons(const WaitSettings& settings, const RoundAddresses& round,
+                    const ConnectOutcome& outcome) {
+    if (settings.address) {
+        return ConnectError(outcome.errors.front());
+    }
+    std::string reasons;
+    for (std::size_t i = 0; i < round.addresses.size(); ++i) {
+        const sockaddr_storage& address = round.addresses[i];
+        const std::string shown =
+            address.ss_family == AF_INET6 ? "[" + AddressOnly(address) + "]" : AddressOnly(address);
+        reasons += (reasons.empty() ? "" : "; ") + shown + ": " + ConnectError(outcome.errors[i]);
+    }
+    if (!round.problem.empty()) {
+        reasons += (reasons.empty() ? "" : "; ") + round.problem;
+    }
+    return reasons;
+}
+
+}  // namespace
+
+WaitResult WaitUntilUp(const WaitSettings& given, const WaitLookup& lookUp,
+                       const std::function<void()>& resend, long long startMs,
+                       const std::function<void(const std::string&)>& progress) {
+    const long long deadline = startMs + static_cast<long long>(given.timeoutSeconds) * 1000;
+    const long long resendEvery = static_cast<long long>(given.resendSeconds) * 1000;
+    long long nextResend = resendEvery > 0 ? startMs + resendEvery : -1;
+    const std::string shown = Escape(given.target.host);
+    WaitResult result;
+    auto elapsed = [&] { return static_cast<double>(NowMs() - startMs) / 1000.0; };
+    WaitSettings settings = given;
+    if (!settings.address) {
+        const Resolution checked = CheckWaitTarget(settings);
+        if (checked.status != kExitOk) {
+            result.status = checked.status;
+            result.message = checked.error;
+            return result;
+        }
+    }
+    std::string lastProblem;
+    for (;;) {
+        // A name may resolve only once the device is up (mDNS), or resolve
+        // to other addresses by then: it is looked up again in each round.
+        const long long left = deadline - NowMs();
+        if (left <= 0) {
+            break;
+        }
+        const RoundAddresses round = AddressesToTry(
+            settings, lookUp, static_cast<int>(std::min<long long>(left, kLookupLimitMs)));
+        const long long attemptEnd = std::min(NowMs() + kAttemptIntervalMs, deadline);
+        if (!round.addresses.empty()) {
+            const ConnectOutcome outcome =
+                ConnectToAny(round.addresses, settings.target.port, attemptEnd);
+            if (outcome.answered >= 0) {
                 result.status = kExitOk;
-                result.elapsedSeconds = static_cast<double>(NowMs() - startMs) / 1000.0;
+                result.elapsedSeconds = elapsed();
                 result.message = shown + " is up after " + Seconds(result.elapsedSeconds);
+                if (!settings.address) {
+                    result.message +=
+                        " (" +
+                        AddressOnly(round.addresses[static_cast<std::size_t>(outcome.answered)]) +
+                        ")";
+                }
                 return result;
             }
-            lastProblem = error == ETIMEDOUT ? "no answer" : std::strerror(error);
+            lastProblem = Reasons(settings, round, outcome);
+        } else {
+            lastProblem = round.problem;
         }
         if (progress) {
             progress(shown + " port " + std::to_string(settings.target.port) + ": not up after " +
-                     Seconds(static_cast<double>(NowMs() - startMs) / 1000.0) + ": " + lastProblem);
+                     Seconds(elapsed()) + ": " + lastProblem);
         }
         if (NowMs() >= deadline) {
             break;
@@ -180,12 +252,9 @@ WaitResult WaitUntilUp(const WaitSettings& settings, const HostLookup& lookUp,
                 nextResend += resendEvery;
             }
         }
-        if (NowMs() >= deadline) {
-            break;
-        }
     }
     result.status = kExitNotUp;
-    result.elapsedSeconds = static_cast<double>(NowMs() - startMs) / 1000.0;
+    result.elapsedSeconds = elapsed();
     result.message = shown + " did not answer in time: no connection to port " +
                      std::to_string(settings.target.port) + " within " +
                      std::to_string(settings.timeoutSeconds) + " s" +

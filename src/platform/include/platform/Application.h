@@ -89,9 +89,8 @@ class Application : public Object {
     void finished();
 
     const ApplicationAttributes& attributes() const { return attributes_; }
-    std::filesystem::path helpFilePath() const {
-        return attributes_.programDir / attributes_.helpFile;
-    }
+    // The help file in the catalog's language where one is there, else the program's own.
+    std::filesystem::path helpFilePath() const;
     // The version number alone, taken from the version text.
     std::string versionNumber() const;
 

@@ -37,10 +37,15 @@ class Catalog {
     const char* text(int id) const;
     // The language folder the catalog came from: "de", "pt_BR".
     const std::string& language() const { return language_; }
+    // A file of the catalog's language beside it, such as the translated help file:
+    // `catalogs/<language>/<name>`, else that of its base language ("de" for
+    // "de_AT"); null when neither folder holds one.
+    std::optional<std::filesystem::path> translatedFile(const std::string& name) const;
 
   private:
-    Catalog(std::string language, Trace trace);
+    Catalog(std::filesystem::path catalogsDir, std::string language, Trace trace);
 
+    std::filesystem::path catalogsDir_;
     std::string language_;
     std::array<std::optional<std::string>, kIdCount> texts_;
     Trace trace_;

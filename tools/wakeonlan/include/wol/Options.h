@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wol/Config.h"
+#include "wol/NeighbourList.h"
 #include "wol/Wait.h"
 
 namespace wol {
@@ -20,6 +21,10 @@ struct Options {
     std::vector<std::string_view> files;  // -f FILE ("-": standard input)
     Verbosity verbosity = Verbosity::Normal;
     std::optional<WaitSettings> wait;  // --wait, with --timeout and --resend
+    bool neighbours = false;           // --neighbours: list the devices of the neighbour tables
+    bool probe = false;                // --probe: fill the tables first
+    ListFormat format = ListFormat::Dorvale;
+    bool formatGiven = false;
     bool dryRun = false;
     bool help = false;
     bool version = false;

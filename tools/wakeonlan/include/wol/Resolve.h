@@ -5,10 +5,14 @@
 
 #include <netinet/in.h>
 
+#include <sys/socket.h>
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "wol/Config.h"
 #include "wol/Plan.h"
@@ -27,6 +31,9 @@ struct HostAddresses {
     std::string reason;  // NoSuchName, Failed: the resolver's words
     std::optional<sockaddr_in> ipv4;
     std::optional<sockaddr_in6> ipv6;
+    // Found: every address, each once, in the resolver's order (AF_INET or
+    // AF_INET6, port 0).
+    std::vector<sockaddr_storage> all;
 };
 
 // Looks up `host`, IPv6 addresses only when `ipv6Only` is set.
@@ -39,6 +46,29 @@ inline constexpr int kLookupLimitMs = 2000;
 // `limitMs`. A look-up that has not ended by then is left to finish on its
 // own thread, which ends with the process.
 HostAddresses LookUpHost(const std::string& host, bool ipv6Only, int limitMs = kLookupLimitMs);
+
+// One name looked up again and again, one look-up at a time: a look-up that
+// has not ended when `next` stops waiting for it is waited for again by the
+// following call instead of being asked anew, so that a resolver that never
+// answers is not asked ever more often.
+class RepeatedLookup {
+  public:
+    // `family`: AF_UNSPEC, AF_INET or AF_INET6.
+    RepeatedLookup(std::string host, int family);
+    ~RepeatedLookup();
+    RepeatedLookup(const RepeatedLookup&) = delete;
+    RepeatedLookup& operator=(const RepeatedLookup&) = delete;
+
+    // The outcome of the running look-up (started now if none is running),
+    // waited for at most `limitMs`; TimedOut when it has not ended by then.
+    HostAddresses next(int limitMs);
+
+  private:
+    struct Request;
+    std::string host_;
+    int family_;
+    std::unique_ptr<Request> running_;
+};
 
 // The outcome of ResolveAddress: the exit status it calls for and, unless
 // that is kExitOk, the message.

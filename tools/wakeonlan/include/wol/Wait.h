@@ -2,6 +2,8 @@
 // connection, sending the wake again now and then.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,7 +33,23 @@ struct WaitSettings {
     WaitTarget target;
     unsigned timeoutSeconds = kDefaultWaitTimeout;
     unsigned resendSeconds = kDefaultResendInterval;  // 0: never
+    bool ipv6First = false;  // -6: a name's IPv6 addresses are tried before its IPv4 ones
+    // The interface (index) of a link-local IPv6 address that comes without
+    // a scope, from --interface; 0: none.
+    unsigned scope = 0;
+    // A target that is an address, as CheckWaitTarget found it.
+    std::optional<sockaddr_storage> address;
 };
+
+// Checks a target that is an address before anything is sent, and fills in
+// its scope: a link-local IPv6 address needs one (ADDRESS%NAME, or
+// settings.scope), and a scope must name an interface that is there.
+// A host name is checked as it is looked up.
+Resolution CheckWaitTarget(WaitSettings& settings);
+
+// The addresses of the host, looked up again for each round of attempts, the
+// look-up given at most `limitMs`.
+using WaitLookup = std::function<HostAddresses(int limitMs)>;
 
 struct WaitResult {
     int status = 0;             // kExitOk: up; kExitNotUp: not in time
@@ -44,11 +62,14 @@ long long NowMs();
 
 // Tries a TCP connection to the target about once a second until one is
 // accepted or `timeoutSeconds` after `startMs` have passed; a refused or
-// unanswered connection means not up yet. `resend` is called every
-// `resendSeconds` after `startMs`; `progress`, when given, after each attempt
+// unanswered connection means not up yet. A host name is looked up again in
+// each round (with `lookUp`), and each round tries all of its addresses, in
+// the resolver's order (the IPv6 ones first with settings.ipv6First); no
+// look-up goes beyond the time left. `resend` is called every
+// `resendSeconds` after `startMs`; `progress`, when given, after each round
 // that failed, with a line that says why ("nas port 22: not up after 3 s:
-// Connection refused"). Each look-up of the host is bounded.
-WaitResult WaitUntilUp(const WaitSettings& settings, const HostLookup& lookUp,
+// Connection refused").
+WaitResult WaitUntilUp(const WaitSettings& settings, const WaitLookup& lookUp,
                        const std::function<void()>& resend, long long startMs,
                        const std::function<void(const std::string&)>& progress = {});
 

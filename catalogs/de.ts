@@ -1,0 +1,445 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name></name>
+    <message id="dorvale-0">
+        <source>Project</source>
+        <extracomment>Menu title: the menu of the main window that holds the program's commands.</extracomment>
+        <translation>Projekt</translation>
+    </message>
+    <message id="dorvale-1">
+        <source>About...</source>
+        <extracomment>Menu item in the Project menu: opens the window about Dorvale.</extracomment>
+        <translation>Über...</translation>
+    </message>
+    <message id="dorvale-2">
+        <source>About MUI...</source>
+        <extracomment>Menu item in the Project menu: opens the window about the user interface toolkit.</extracomment>
+        <translation>Über MUI...</translation>
+    </message>
+    <message id="dorvale-3">
+        <source>Wake up</source>
+        <extracomment>Menu item in the Project menu and button label in the main window: wakes the selected device.</extracomment>
+        <translation>Aufwecken</translation>
+    </message>
+    <message id="dorvale-4">
+        <source>Hide</source>
+        <extracomment>Menu item in the Project menu: hides the main window.</extracomment>
+        <translation>Verbergen</translation>
+    </message>
+    <message id="dorvale-5">
+        <source>Quit</source>
+        <extracomment>Menu item in the Project menu: saves the device list and quits.</extracomment>
+        <translation>Beenden</translation>
+    </message>
+    <message id="dorvale-6">
+        <source>MUI Settings...</source>
+        <extracomment>Menu item in the MUI menu: opens the settings of the user interface toolkit.</extracomment>
+        <translation>MUI-Einstellungen...</translation>
+    </message>
+    <message id="dorvale-7">
+        <source>Address list.</source>
+        <extracomment>Tooltip of the device list in the main window.</extracomment>
+        <translation>Adressliste.</translation>
+    </message>
+    <message id="dorvale-8">
+        <source>_Add</source>
+        <extracomment>Button label in the main window; the letter after _ is the keyboard key that presses it.</extracomment>
+        <translation>_Hinzufügen</translation>
+    </message>
+    <message id="dorvale-9">
+        <source>Add new device.</source>
+        <extracomment>Tooltip of the Add button in the main window.</extracomment>
+        <translation>Neues Gerät hinzufügen.</translation>
+    </message>
+    <message id="dorvale-10">
+        <source>_Edit</source>
+        <extracomment>Button label in the main window; the letter after _ is the keyboard key that presses it.</extracomment>
+        <translation>_Bearbeiten</translation>
+    </message>
+    <message id="dorvale-11">
+        <source>Edit device.</source>
+        <extracomment>Tooltip of the Edit button in the main window.</extracomment>
+        <translation>Gerät bearbeiten.</translation>
+    </message>
+    <message id="dorvale-12">
+        <source>_Remove</source>
+        <extracomment>Button label in the main window; the letter after _ is the keyboard key that presses it.</extracomment>
+        <translation>_Entfernen</translation>
+    </message>
+    <message id="dorvale-13">
+        <source>Remove device.</source>
+        <extracomment>Tooltip of the Remove button in the main window.</extracomment>
+        <translation>Gerät entfernen.</translation>
+    </message>
+    <message id="dorvale-14">
+        <source>Wake up selected device.</source>
+        <extracomment>Tooltip of the Wake up button in the main window.</extracomment>
+        <translation>Ausgewähltes Gerät aufwecken.</translation>
+    </message>
+    <message id="dorvale-15">
+        <source>Add device</source>
+        <extracomment>Window title of the window that adds a device.</extracomment>
+        <translation>Gerät hinzufügen</translation>
+    </message>
+    <message id="dorvale-16">
+        <source>Device name.</source>
+        <extracomment>Tooltip of the device name field in the device window.</extracomment>
+        <translation>Name des Geräts.</translation>
+    </message>
+    <message id="dorvale-17">
+        <source><byte value="x1b"/>bName</source>
+        <extracomment>List column title of the device names in the main window and label of the name field in the device window. ESC b at the start makes the text bold: keep it.</extracomment>
+        <translation><byte value="x1b"/>bName</translation>
+    </message>
+    <message id="dorvale-18">
+        <source>MAC address.</source>
+        <extracomment>Tooltip of the MAC address field in the device window.</extracomment>
+        <translation>MAC-Adresse.</translation>
+    </message>
+    <message id="dorvale-19">
+        <source><byte value="x1b"/>bAddress</source>
+        <extracomment>Label of the MAC address field in the device window. ESC b at the start makes the text bold: keep it.</extracomment>
+        <translation><byte value="x1b"/>bAdresse</translation>
+    </message>
+    <message id="dorvale-20">
+        <source>Add</source>
+        <extracomment>Button label in the Add device window: adds the device.</extracomment>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message id="dorvale-21">
+        <source>Add device name and MAC address.</source>
+        <extracomment>Tooltip of the Add button in the Add device window.</extracomment>
+        <translation>Gerätename und MAC-Adresse hinzufügen.</translation>
+    </message>
+    <message id="dorvale-22">
+        <source>Cancel</source>
+        <extracomment>Button label in the device window: closes it without a change.</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="dorvale-23">
+        <source>Cancel, go back.</source>
+        <extracomment>Tooltip of the Cancel button in the device window.</extracomment>
+        <translation>Abbrechen, zurück.</translation>
+    </message>
+    <message id="dorvale-24">
+        <source>Edit device</source>
+        <extracomment>Window title of the window that edits a device.</extracomment>
+        <translation>Gerät bearbeiten</translation>
+    </message>
+    <message id="dorvale-25">
+        <source>Edit</source>
+        <extracomment>Button label in the Edit device window: stores the change.</extracomment>
+        <translation>Ändern</translation>
+    </message>
+    <message id="dorvale-26">
+        <source>Edit device name and MAC address.</source>
+        <extracomment>Tooltip of the Edit button in the Edit device window.</extracomment>
+        <translation>Gerätename und MAC-Adresse ändern.</translation>
+    </message>
+    <message id="dorvale-27">
+        <source><byte value="x1b"/>bMAC address</source>
+        <extracomment>List column title of the MAC addresses in the main window. ESC b at the start makes the text bold: keep it.</extracomment>
+        <translation><byte value="x1b"/>bMAC-Adresse</translation>
+    </message>
+    <message id="dorvale-28">
+        <source>About %1</source>
+        <extracomment>Window title of the About window; %1 is the program's name.</extracomment>
+        <translation>Über %1</translation>
+    </message>
+    <message id="dorvale-29">
+        <source>Written by %1</source>
+        <extracomment>Line of the About window under the copyright; %1 names the authors.</extracomment>
+        <translation>Geschrieben von %1</translation>
+    </message>
+    <message id="dorvale-30">
+        <source>About the toolkit</source>
+        <extracomment>Window title of the window opened by About MUI... in the Project menu.</extracomment>
+        <translation>Über das Toolkit</translation>
+    </message>
+    <message id="dorvale-31">
+        <source>Dorvale's toolkit layer</source>
+        <extracomment>Heading, in bold, of the window about the user interface toolkit.</extracomment>
+        <translation>Dorvales Toolkit-Schicht</translation>
+    </message>
+    <message id="dorvale-32">
+        <source>Windows, lists and gadgets on Qt %1 (built with Qt %2), platform &quot;%3&quot;.</source>
+        <extracomment>Line of the window about the user interface toolkit; %1 and %2 are Qt version numbers, %3 the name of the display platform.</extracomment>
+        <translation>Fenster, Listen und Bedienelemente auf Qt %1 (erstellt mit Qt %2), Plattform „%3“.</translation>
+    </message>
+    <message id="dorvale-33">
+        <source>Qt is a C++ toolkit for cross-platform applications, available under the GNU LGPL version 3.</source>
+        <extracomment>Last line of the window about the user interface toolkit.</extracomment>
+        <translation>Qt ist ein C++-Toolkit für plattformübergreifende Anwendungen, erhältlich unter der GNU LGPL Version 3.</translation>
+    </message>
+    <message id="dorvale-34">
+        <source>Toolkit settings</source>
+        <extracomment>Window title of the settings window opened by MUI Settings... in the MUI menu.</extracomment>
+        <translation>Toolkit-Einstellungen</translation>
+    </message>
+    <message id="dorvale-35">
+        <source>Widget &amp;style:</source>
+        <extracomment>Label of the widget style chooser in the settings window; the letter after &amp; is the key that reaches the chooser with Alt.</extracomment>
+        <translation>Widget-&amp;Stil:</translation>
+    </message>
+    <message id="dorvale-36">
+        <source>&amp;Font:</source>
+        <extracomment>Label of the font button in the settings window; the letter after &amp; is the key that reaches the button with Alt.</extracomment>
+        <translation>Schrift&amp;art:</translation>
+    </message>
+    <message id="dorvale-37">
+        <source>%1, %2 pt</source>
+        <extracomment>Text of the font button in the settings window: %1 is the font's family, %2 its size in points.</extracomment>
+        <translation>%1, %2 pt</translation>
+    </message>
+    <message id="dorvale-38">
+        <source>Forget &amp;window positions</source>
+        <extracomment>Button in the settings window: the windows open at their first places again. The letter after &amp; is the key that presses it with Alt.</extracomment>
+        <translation>&amp;Fensterpositionen vergessen</translation>
+    </message>
+    <message id="dorvale-39">
+        <source>&amp;Back</source>
+        <extracomment>Button of the help viewer: goes back to the page shown before. The letter after &amp; is the key that presses it with Alt.</extracomment>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message id="dorvale-40">
+        <source>&amp;Contents</source>
+        <extracomment>Button of the help viewer: shows the contents page. The letter after &amp; is the key that presses it with Alt.</extracomment>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message id="dorvale-41">
+        <source>The help file %1 could not be opened: %2.</source>
+        <extracomment>Note in the help viewer: %1 is the help file's path, %2 the system's reason.</extracomment>
+        <translation>Die Hilfedatei %1 konnte nicht geöffnet werden: %2.</translation>
+    </message>
+    <message id="dorvale-42">
+        <source>The help file %1 is damaged: it has no pages to show.</source>
+        <extracomment>Note in the help viewer: %1 is the help file's path.</extracomment>
+        <translation>Die Hilfedatei %1 ist beschädigt: Sie enthält keine Seiten.</translation>
+    </message>
+    <message id="dorvale-43">
+        <source>The help file has no page named &quot;%1&quot;.</source>
+        <extracomment>Note in the help viewer: %1 is the name of the page asked for.</extracomment>
+        <translation>Die Hilfedatei hat keine Seite namens „%1“.</translation>
+    </message>
+    <message id="dorvale-44">
+        <source>Help</source>
+        <extracomment>Window title of the help viewer while it shows a note instead of a page.</extracomment>
+        <translation>Hilfe</translation>
+    </message>
+    <message id="dorvale-45">
+        <source>Help: %1</source>
+        <extracomment>Window title of the help viewer; %1 is the title of the page shown.</extracomment>
+        <translation>Hilfe: %1</translation>
+    </message>
+    <message id="dorvale-46">
+        <source>Ctrl</source>
+        <extracomment>Name of the Ctrl key, shown with the keyboard shortcuts of the menu items, as in Ctrl+Q.</extracomment>
+        <translation>Strg</translation>
+    </message>
+    <message id="dorvale-47">
+        <source>Cannot open %1: %2</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message id="dorvale-48">
+        <source>Cannot look up %1: %2</source>
+        <extracomment>Reason why the device list file could not be read or saved: its details could not be looked up. Filled into the questions and notices about the list file. %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation>Die Angaben zu %1 können nicht abgefragt werden: %2</translation>
+    </message>
+    <message id="dorvale-49">
+        <source>Cannot read %1: %2</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message id="dorvale-50">
+        <source>Cannot read %1: it is a folder</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names a folder.</extracomment>
+        <translation>%1 kann nicht gelesen werden: Es ist ein Ordner</translation>
+    </message>
+    <message id="dorvale-51">
+        <source>Cannot read %1: it is a named pipe (FIFO), not a regular file</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names a named pipe.</extracomment>
+        <translation>%1 kann nicht gelesen werden: Es ist eine benannte Pipe (FIFO), keine normale Datei</translation>
+    </message>
+    <message id="dorvale-52">
+        <source>Cannot read %1: it is a socket, not a regular file</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names a socket.</extracomment>
+        <translation>%1 kann nicht gelesen werden: Es ist ein Socket, keine normale Datei</translation>
+    </message>
+    <message id="dorvale-53">
+        <source>Cannot read %1: it is a device, not a regular file</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names a device file.</extracomment>
+        <translation>%1 kann nicht gelesen werden: Es ist eine Gerätedatei, keine normale Datei</translation>
+    </message>
+    <message id="dorvale-54">
+        <source>Cannot read %1: it is not a regular file</source>
+        <extracomment>Reason why the device list file could not be read, filled into the notice at start and the question at quit about the unreadable list. %1 is the path, which names some other kind of special file.</extracomment>
+        <translation>%1 kann nicht gelesen werden: Es ist keine normale Datei</translation>
+    </message>
+    <message id="dorvale-55">
+        <source>Cannot follow %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is a symbolic link at the list file's place, %2 the system's reason.</extracomment>
+        <translation>%1 kann nicht verfolgt werden: %2</translation>
+    </message>
+    <message id="dorvale-56">
+        <source>Cannot save to %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the path, which does not name a file, %2 the system's reason.</extracomment>
+        <translation>In %1 kann nicht gespeichert werden: %2</translation>
+    </message>
+    <message id="dorvale-57">
+        <source>Cannot create a temporary file in %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the folder of the list file, %2 the system's reason.</extracomment>
+        <translation>In %1 kann keine temporäre Datei angelegt werden: %2</translation>
+    </message>
+    <message id="dorvale-58">
+        <source>Cannot keep the permissions of %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the list file, whose permissions the new file takes, %2 the system's reason.</extracomment>
+        <translation>Die Zugriffsrechte von %1 können nicht übernommen werden: %2</translation>
+    </message>
+    <message id="dorvale-59">
+        <source>Cannot write %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message id="dorvale-60">
+        <source>Cannot flush %1 to disk: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation>%1 kann nicht auf die Platte geschrieben werden: %2</translation>
+    </message>
+    <message id="dorvale-61">
+        <source>Cannot finish writing %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the file's path, %2 the system's reason.</extracomment>
+        <translation>Das Schreiben von %1 kann nicht abgeschlossen werden: %2</translation>
+    </message>
+    <message id="dorvale-62">
+        <source>Cannot replace %1: %2</source>
+        <extracomment>Reason why the device list could not be saved, filled into the question at quit about the failed save (or the message on standard error when it could not be saved beside the list file either). %1 is the list file that the new one was to replace, %2 the system's reason.</extracomment>
+        <translation>%1 kann nicht ersetzt werden: %2</translation>
+    </message>
+    <message id="dorvale-63">
+        <source>Saved %1, but cannot flush its directory to disk: %2</source>
+        <extracomment>Reason filled into the question at quit when the device list was saved but its folder could not be flushed to disk. %1 is the list file, %2 the system's reason.</extracomment>
+        <translation>%1 wurde gespeichert, aber sein Ordner kann nicht auf die Platte geschrieben werden: %2</translation>
+    </message>
+    <message id="dorvale-64">
+        <source>Another program changed %1 since it was read</source>
+        <extracomment>Reason why the device list was not saved: another program changed the list file after Dorvale read it. %1 is the list file.</extracomment>
+        <translation>Ein anderes Programm hat %1 seit dem Lesen geändert</translation>
+    </message>
+    <message id="dorvale-70">
+        <source>Show</source>
+        <extracomment>Item of the tray icon's menu, while the windows are hidden: shows Dorvale's windows again.</extracomment>
+        <translation>Anzeigen</translation>
+    </message>
+    <message id="dorvale-71">
+        <source>Hide</source>
+        <extracomment>Item of the tray icon's menu, while the windows are shown: hides them to the tray icon.</extracomment>
+        <translation>Verbergen</translation>
+    </message>
+    <message id="dorvale-72">
+        <source>Quit</source>
+        <extracomment>Item of the tray icon's menu: saves the device list and quits, as Quit in the Project menu does.</extracomment>
+        <translation>Beenden</translation>
+    </message>
+    <message id="dorvale-73">
+        <source>The device list could not be saved.
+
+%1
+
+The list file on disk is unchanged.</source>
+        <extracomment>Question when quitting and the device list file cannot be written. %1 is the system's reason, naming the file.</extracomment>
+        <translation>Die Geräteliste konnte nicht gespeichert werden.
+
+%1
+
+Die Listendatei auf der Platte ist unverändert.</translation>
+    </message>
+    <message id="dorvale-74">
+        <source>The device list was saved, but may not be safe on disk yet.
+
+%1</source>
+        <extracomment>Question when quitting: the list was written, but its folder could not be flushed to disk. %1 is the system's reason.</extracomment>
+        <translation>Die Geräteliste wurde gespeichert, ist aber vielleicht noch nicht sicher auf der Platte.
+
+%1</translation>
+    </message>
+    <message id="dorvale-75">
+        <source>Retry</source>
+        <extracomment>Answer of the question when the device list cannot be saved: tries the save again.</extracomment>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message id="dorvale-76">
+        <source>Quit without saving</source>
+        <extracomment>Answer of the questions at quit: ends Dorvale and leaves the device list file on disk as it is.</extracomment>
+        <translation>Beenden ohne Speichern</translation>
+    </message>
+    <message id="dorvale-77">
+        <source>Cancel</source>
+        <extracomment>Answer of the question when the device list cannot be saved: calls the quit off and goes back to the main window.</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="dorvale-78">
+        <source>%1
+
+The list shown did not come from that file. Saving it would replace the file.</source>
+        <extracomment>Question when quitting while the device list file could not be read at start. %1 is the system's reason, naming the file.</extracomment>
+        <translation>%1
+
+Die angezeigte Liste stammt nicht aus dieser Datei. Wird sie gespeichert, ersetzt sie die Datei.</translation>
+    </message>
+    <message id="dorvale-79">
+        <source>Replace the file</source>
+        <extracomment>Answer of the question at quit about a device list file that could not be read: replaces it with the list shown.</extracomment>
+        <translation>Datei ersetzen</translation>
+    </message>
+    <message id="dorvale-80">
+        <source>The device list %1 could not be read.
+
+%2
+
+The list shown is empty. The file is kept as it is, unless you choose to replace it when you quit.</source>
+        <extracomment>Notice shown over the main window at start when the device list file exists but cannot be read. %1 is the file, %2 the system's reason.</extracomment>
+        <translation>Die Geräteliste %1 konnte nicht gelesen werden.
+
+%2
+
+Die angezeigte Liste ist leer. Die Datei bleibt, wie sie ist, es sei denn, Sie ersetzen sie beim Beenden.</translation>
+    </message>
+    <message id="dorvale-81">
+        <source>Another program changed the device list %1 after Dorvale read it.
+
+Replace it with the list shown in this window, or quit and keep the other program's list? The list that is not kept is saved beside it.</source>
+        <extracomment>Question when quitting and another program (or another Dorvale) has changed the device list file since this window read it. %1 is the file.</extracomment>
+        <translation>Ein anderes Programm hat die Geräteliste %1 geändert, nachdem Dorvale sie gelesen hat.
+
+Soll sie durch die Liste in diesem Fenster ersetzt werden, oder wollen Sie beenden und die Liste des anderen Programms behalten? Die Liste, die nicht behalten wird, wird daneben gespeichert.</translation>
+    </message>
+    <message id="dorvale-82">
+        <source>Replace with this list</source>
+        <extracomment>Answer of the question about a device list changed by another program: saves the list of this window in its place.</extracomment>
+        <translation>Durch diese Liste ersetzen</translation>
+    </message>
+    <message id="dorvale-83">
+        <source>Quit and keep the other</source>
+        <extracomment>Answer of the question about a device list changed by another program: leaves the other program's list in place. The default answer.</extracomment>
+        <translation>Beenden und die andere behalten</translation>
+    </message>
+    <message id="dorvale-84">
+        <source>The device list %1 was left as it is. The list of this window was saved as %2.</source>
+        <extracomment>Message on standard error at the end: the list file had been changed by another program, so this run's list went to a file beside it. %1 is the list file, %2 the new file.</extracomment>
+        <translation>Die Geräteliste %1 blieb, wie sie war. Die Liste dieses Fensters wurde als %2 gespeichert.</translation>
+    </message>
+    <message id="dorvale-85">
+        <source>The list that another program had saved in %1 was kept as %2.</source>
+        <extracomment>Message on standard error after replacing a device list changed by another program: where its version was kept. %1 is the list file, %2 the file with the other version.</extracomment>
+        <translation>Die Liste, die ein anderes Programm in %1 gespeichert hatte, wurde als %2 aufbewahrt.</translation>
+    </message>
+    <message id="dorvale-86">
+        <source>The device list %1 was left as it is. The list of this window could not be saved beside it either: %2</source>
+        <extracomment>Message on standard error at the end when neither the list file nor a file beside it could take this run's list. %1 is the list file, %2 the system's reason.</extracomment>
+        <translation>Die Geräteliste %1 blieb, wie sie war. Die Liste dieses Fensters konnte auch nicht daneben gespeichert werden: %2</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,40 @@
+// TCP connection attempts to every address of a host at once, each started a
+// little after the one before it (as ssh and curl try the addresses of a
+// name): whether the host answers, not what it says.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace wol {
+
+// How long after one attempt the next address is tried when the first has
+// not failed by then (a failure starts the next at once).
+inline constexpr long long kNextAddressDelayMs = 250;
+
+struct ConnectOutcome {
+    // The address that answered, or -1 when none did in time.
+    int answered = -1;
+    // Per address: 0, the errno that says why it did not answer (ETIMEDOUT:
+    // nothing came back in time), in the order given.
+    std::vector<int> errors;
+};
+
+// Tries `port` on `addresses` (AF_INET or AF_INET6, their port ignored) in
+// their order until one answers or `untilMs` (NowMs()) has come. A completed
+// handshake is an answer, even when the peer resets the connection at once.
+ConnectOutcome ConnectToAny(std::span<const sockaddr_storage> addresses, std::uint16_t port,
+                            long long untilMs);
+
+// "192.168.1.5", "fe80::1%eth0": the address without its port.
+std::string AddressOnly(const sockaddr_storage& address);
+
+// The reason an attempt failed, as people read it: "no answer" for
+// ETIMEDOUT, else strerror.
+std::string ConnectError(int error);
+
+}  // namespace wol

@@ -1,0 +1,48 @@
+// Names for the devices of the neighbour tables: reverse DNS of their
+// addresses, asked in parallel within one bound, and /etc/ethers.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mac/Mac.h"
+
+namespace wol {
+
+// All reverse look-ups together may take this long.
+inline constexpr int kReverseLookupLimitMs = 2000;
+// Look-ups asked at the same time.
+inline constexpr std::size_t kReverseLookupThreads = 16;
+
+// The name each address has in the resolver (getnameinfo with NI_NAMEREQD:
+// /etc/hosts, DNS, mDNS, as nsswitch.conf says), the look-ups running in
+// parallel on threads of their own and all given `limitMs` in all. An
+// address without a name, or whose name had not come by then, has none.
+// A look-up still running then is left to end on its own.
+std::vector<std::optional<std::string>> ReverseNames(std::span<const sockaddr_storage> addresses,
+                                                     int limitMs = kReverseLookupLimitMs);
+
+// The names that the ethers file at `path` (ethers(5): "MAC NAME" lines,
+// '#' comments) gives the MACs in `wanted`; the first line of a MAC wins.
+// A file that is missing or cannot be read gives none.
+std::map<mac::MacAddress, std::string> EthersNames(const std::string& path,
+                                                   const std::set<mac::MacAddress>& wanted);
+
+// Dorvale's name field takes at most this many characters.
+inline constexpr std::size_t kDeviceNameLength = 79;
+
+// `name` as the name of a Dorvale entry: at most kDeviceNameLength
+// characters of UTF-8 without control characters, '|' or ':' (which a
+// device window refuses), not starting with a blank or '#' (a list file
+// would read it as a comment). A host name that is too long gives its first
+// label when that fits. nullopt when nothing of it fits.
+std::optional<std::string> EntryName(std::string_view name);
+
+}  // namespace wol

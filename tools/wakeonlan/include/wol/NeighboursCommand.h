@@ -1,0 +1,27 @@
+// WakeOnLAN --neighbours: the devices of the neighbour tables as a list to
+// wake them from, after filling the tables with --probe.
+#pragma once
+
+#include <string>
+
+#include "wol/NeighbourList.h"
+#include "wol/Options.h"
+#include "wol/Output.h"
+
+namespace wol {
+
+struct NeighbourRequest {
+    std::string interface;  // -I: only this one; empty: every interface
+    bool probe = false;
+    bool dryRun = false;  // -n: tell what --probe would send, and send nothing
+    ListFormat format = ListFormat::Dorvale;
+    Verbosity verbosity = Verbosity::Normal;
+    std::string ethersPath = "/etc/ethers";
+};
+
+// Prints one line per device to `out`, notes and problems to `err`. Returns
+// the exit status: 0 with what was found (even nothing), 1 when the tables
+// cannot be read, 2 for an interface that is not there or cannot be probed.
+int ListNeighbours(const NeighbourRequest& request, Writer& out, Writer& err);
+
+}  // namespace wol

@@ -1,0 +1,180 @@
+#include "wol/NeighbourNames.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "utf8/Utf8.h"
+
+namespace wol {
+namespace {
+
+constexpr std::size_t kMaxEthersLine = 4096;
+
+// What the look-up threads share with the caller. Threads still running
+// when the caller has stopped waiting keep it alive until they end.
+struct Lookups {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<sockaddr_storage> addresses;
+    std::vector<std::optional<std::string>> names;
+    std::size_t next = 0;      // the next address to look up
+    std::size_t finished = 0;  // look-ups that have ended
+    bool abandoned = false;    // the caller has its answer: take no more
+};
+
+void LookUpNames(const std::shared_ptr<Lookups>& shared) {
+    for (;;) {
+        std::size_t i = 0;
+        sockaddr_storage address{};
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->abandoned || shared->next == shared->addresses.size()) {
+                return;
+            }
+            i = shared->next++;
+            address = shared->addresses[i];
+        }
+        const socklen_t size =
+            address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+        char host[NI_MAXHOST] = {};
+        const bool found = getnameinfo(reinterpret_cast<const sockaddr*>(&address), size, host,
+                                       sizeof host, nullptr, 0, NI_NAMEREQD) == 0;
+        std::lock_guard lock(shared->mutex);
+        if (found) {
+            shared->names[i] = std::string(host);
+        }
+        ++shared->finished;
+        shared->ended.notify_all();
+    }
+}
+
+bool IsControl(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7f) {
+        return true;
+    }
+    // U+0080 to U+009F, the C1 controls, as UTF-8.
+    return byte == 0xc2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xa0;
+}
+
+bool Fits(std::string_view name) {
+    if (name.empty() || name.front() == ' ' || name.front() == '#' || !IsUtf8(name) ||
+        Utf8Length(name) > kDeviceNameLength) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (IsControl(name, i) || name[i] == '|' || name[i] == ':') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::optional<std::string>> ReverseNames(std::span<const sockaddr_storage> addresses,
+                                                     int limitMs) {
+    auto shared = std::make_shared<Lookups>();
+    shared->addresses.assign(addresses.begin(), addresses.end());
+    shared->names.resize(addresses.size());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    std::size_t started = 0;
+    for (; started < std::min(addresses.size(), kReverseLookupThreads); ++started) {
+        try {
+            std::thread(LookUpNames, shared).detach();
+        } catch (const std::system_error&) {
+            break;  // as many as could be had
+        }
+    }
+    std::unique_lock lock(shared->mutex);
+    if (started > 0) {
+        shared->ended.wait_until(lock, deadline,
+                                 [&] { return shared->finished == shared->addresses.size(); });
+    }
+    shared->abandoned = true;
+    return shared->names;
+}
+
+std::map<mac::MacAddress, std::string> EthersNames(const std::string& path,
+                                                   const std::set<mac::MacAddress>& wanted) {
+    std::map<mac::MacAddress, std::string> names;
+    if (wanted.empty()) {
+        return names;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return names;
+    }
+    std::string pending;
+    bool skipping = false;  // inside a line that is too long
+    char buffer[64 * 1024];
+    auto take = [&](std::string_view line) {
+        if (skipping) {
+            skipping = false;
+            return;
+        }
+        line = line.substr(0, line.find('#'));
+        const std::size_t macEnd = line.find_first_of(" \t");
+        if (macEnd == std::string_view::npos) {
+            return;
+        }
+        const std::optional<mac::MacAddress> mac = mac::ParseMac(line.substr(0, macEnd));
+        if (!mac || !wanted.contains(*mac) || names.contains(*mac)) {
+            return;
+        }
+        const std::string_view rest = line.substr(macEnd);
+        const std::size_t start = rest.find_first_not_of(" \t\r");
+        if (start == std::string_view::npos) {
+            return;
+        }
+        const std::size_t end = rest.find_first_of(" \t\r", start);
+        names.emplace(*mac, std::string(rest.substr(start, end - start)));
+    };
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        pending.append(buffer, static_cast<std::size_t>(got));
+        std::size_t from = 0;
+        for (std::size_t newline; (newline = pending.find('\n', from)) != std::string::npos;
+             from = newline + 1) {
+            take(std::string_view(pending).substr(from, newline - from));
+        }
+        pending.erase(0, from);
+        if (pending.size() > kMaxEthersLine) {
+            pending.clear();  // no line is that long: the rest of it is dropped too
+            skipping = true;
+        }
+    }
+    take(pending);
+    close(fd);
+    return names;
+}
+
+std::optional<std::string> EntryName(std::string_view name) {
+    if (name.ends_with('.')) {
+        name.remove_suffix(1);  // a fully qualified name's root
+    }
+    if (Fits(name)) {
+        return std::string(name);
+    }
+    const std::size_t dot = name.find('.');
+    if (dot != std::string_view::npos && Fits(name.substr(0, dot))) {
+        return std::string(name.substr(0, dot));
+    }
+    return std::nullopt;
+}
+
+}  // namespace wol
