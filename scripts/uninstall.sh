@@ -69,7 +69,7 @@ remove "$HOME/.local/share/man/man1/WakeOnLAN.1"
 if [ -d "$prefix/catalogs" ]; then
     while IFS= read -r -d '' catalog; do
         remove "$catalog"
-    done < <(find "$prefix/catalogs" -name dorvale.catalog -print0)
+    done < <(find "$prefix/catalogs" -mindepth 2 -maxdepth 2 \( -name dorvale.catalog -o -name Dorvale.guide \) -print0)
     find "$prefix/catalogs" -depth -type d -empty -delete
 fi
 remove "$prefix/Dorvale" "$prefix/WakeOnLAN" "$prefix/Dorvale.guide" \
