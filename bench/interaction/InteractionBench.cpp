@@ -35,6 +35,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFrameMs = 16.0;
+// Letters typed within this many milliseconds of each other make one text.
+constexpr int kTypedTogether = 3'600'000;
 // The one name that begins with its letter, near the bottom of the list.
 constexpr char kFarName[] = "Zeta router";
 
@@ -248,6 +250,16 @@ int main(int argc, char** argv) {
          key(Qt::Key_Z),
          [&] { return named(selected(), kFarName); },
          {}},
+        {"a letter that ends a text every name began with",
+         [&] {
+             Select(0);
+             pause();
+             QTest::keyClick(List(), Qt::Key_D);  // a new text, from the second entry
+             QApplication::setKeyboardInputInterval(kTypedTogether);
+             QTest::keyClicks(List(), "evice ");
+         },
+         key(Qt::Key_X), [&] { return selected() == 1; },
+         [] { QApplication::setKeyboardInputInterval(0); }},
         {"End",
          [&] { Select(0); },
          key(Qt::Key_End),

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringView>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "utf8/Utf8.h"
@@ -19,6 +21,14 @@ constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr char32_t kReplacement = 0xFFFD;
 // No character above this one has a case.
 constexpr char32_t kLastCased = 0x1FFFF;
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The bytes of `word` that are zero have their high bit set, and maybe a few above them.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+    return (word - kEveryByte) & ~word & kHighBits;
+}
 
 char32_t FoldAscii(unsigned char byte) {
     return byte >= 'A' && byte <= 'Z' ? char32_t(byte - 'A' + 'a') : char32_t(byte);
@@ -84,9 +94,18 @@ TypedPrefix::TypedPrefix(const QString& typed) {
     for (const char32_t c : QStringView(typed).toUcs4()) {
         folded_.push_back(QChar::toCaseFolded(c));
     }
-    // What no comparison of bytes can settle: escapes, zero bytes, and bytes that begin no
+    for (const char32_t c : folded_) {
+        if (wordBytes_ == sizeof word_ || c == kEscape || c >= 0x80) {
+            break;
+        }
+        word_ |= std::uint64_t(c) << (8 * wordBytes_);
+        if (c >= 'a' && c <= 'z') {
+            caseBits_ |= std::uint64_t(0x20) << (8 * wordBytes_);
+        }
+        ++wordBytes_;
+    }
+    // What no comparison of bytes can settle: escapes, and bytes that begin no
     // character of UTF-8 (0xEF also begins the byte order mark).
-    firstBytes_[0] = true;
     firstBytes_[kEscape] = true;
     for (int byte = 0x80; byte < 0xC2; ++byte) {
         firstBytes_[std::size_t(byte)] = true;
@@ -118,12 +137,32 @@ TypedPrefix::TypedPrefix(const QString& typed) {
 
 bool TypedPrefix::mayBegin(std::string_view entry) const {
     std::size_t at = 0;
-    for (const char32_t wanted : folded_) {
+    std::size_t typed = 0;
+    // Most entries of a long list begin alike: the typed characters that are plain ASCII are
+    // compared eight bytes at once, as long as the entry's bytes are plain ASCII too.
+    if (std::endian::native == std::endian::little && wordBytes_ > 0 &&
+        entry.size() >= sizeof word_) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, entry.data(), sizeof bytes);  // the first byte lowest
+        const std::uint64_t compared = wordBytes_ == sizeof word_
+                                           ? ~std::uint64_t(0)
+                                           : (std::uint64_t(1) << (8 * wordBytes_)) - 1;
+        const std::uint64_t plain = (bytes | ZeroBytes(bytes ^ (kEveryByte * kEscape))) & kHighBits;
+        if ((plain & compared) == 0) {
+            if (((bytes | caseBits_) ^ word_) & compared) {
+                return false;
+            }
+            at = wordBytes_;
+            typed = wordBytes_;
+        }
+    }
+    for (; typed < folded_.size(); ++typed) {
+        const char32_t wanted = folded_[typed];
         if (at >= entry.size()) {
             return false;  // the name shown is no longer than the entry
         }
         const auto lead = static_cast<unsigned char>(entry[at]);
-        if (lead == 0 || lead == kEscape) {
+        if (lead == kEscape) {
             return true;
         }
         if (lead < 0x80) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +15,7 @@ namespace platform {
 // rules out, from its bytes alone, every entry that cannot be shown beginning with the typed
 // text, where the name shown is the whole entry or a leading part of it, with the escapes taken
 // out and any byte outside UTF-8 shown as U+FFFD. An entry it cannot rule out this way (one
-// that begins as typed, or has an escape, a zero byte, a byte outside UTF-8 or a byte order mark
+// that begins as typed, or has an escape, a byte outside UTF-8 or a byte order mark
 // before it differs) is left to a comparison of its shown name.
 class TypedPrefix {
   public:
@@ -27,6 +29,11 @@ class TypedPrefix {
   private:
     std::vector<char32_t> folded_;
     std::array<bool, 256> firstBytes_{};
+    // The first typed characters, as far as they are plain ASCII (eight at most), as bytes of
+    // one word: each letter in small case, with the bit that makes a capital small in `caseBits_`.
+    std::size_t wordBytes_ = 0;
+    std::uint64_t word_ = 0;
+    std::uint64_t caseBits_ = 0;
 };
 
 }  // namespace platform
