@@ -441,5 +441,30 @@ Soll sie durch die Liste in diesem Fenster ersetzt werden, oder wollen Sie beend
         <extracomment>Message on standard error at the end when neither the list file nor a file beside it could take this run's list. %1 is the list file, %2 the system's reason.</extracomment>
         <translation>Die Geräteliste %1 blieb, wie sie war. Die Liste dieses Fensters konnte auch nicht daneben gespeichert werden: %2</translation>
     </message>
+    <message id="dorvale-87">
+        <source>The device list %1, which could not be read, was kept as %2.</source>
+        <extracomment>Message on standard error at the end, after the user chose to replace a device list file that could not be read: the file was renamed, not removed. %1 is the list file, %2 the name it has now.</extracomment>
+        <translation>Die Geräteliste %1, die nicht gelesen werden konnte, wurde als %2 aufbewahrt.</translation>
+    </message>
+    <message id="dorvale-88">
+        <source>The device list %1 could not be read and was left as it is.</source>
+        <extracomment>Message on standard error at the end when the list file could not be read at start and no one could be asked whether to replace it. %1 is the list file.</extracomment>
+        <translation>Die Geräteliste %1 konnte nicht gelesen werden und blieb, wie sie war.</translation>
+    </message>
+    <message id="dorvale-89">
+        <source>The device list could not be saved, and the list file on disk is unchanged: %1</source>
+        <extracomment>Message on standard error at the end when the save failed and no one could be asked to retry. %1 is the reason, as the list file texts give it.</extracomment>
+        <translation>Die Geräteliste konnte nicht gespeichert werden, die Listendatei auf der Platte ist unverändert: %1</translation>
+    </message>
+    <message id="dorvale-90">
+        <source>The device list was saved, but may not be safe on disk yet: %1</source>
+        <extracomment>Message on standard error at the end when the new list is in place but its folder could not be flushed to disk, and no one could be asked. %1 is the reason.</extracomment>
+        <translation>Die Geräteliste wurde gespeichert, ist aber vielleicht noch nicht sicher auf der Platte: %1</translation>
+    </message>
+    <message id="dorvale-91">
+        <source>Window positions forgotten</source>
+        <extracomment>The button &quot;Forget window positions&quot; of the settings window once it has been pressed: the windows open at their first places at the next start.</extracomment>
+        <translation>Fensterpositionen vergessen</translation>
+    </message>
 </context>
 </TS>

@@ -427,5 +427,30 @@ Replace it with the list shown in this window, or quit and keep the other progra
         <extracomment>Message on standard error at the end when neither the list file nor a file beside it could take this run's list. %1 is the list file, %2 the system's reason.</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message id="dorvale-87">
+        <source>The device list %1, which could not be read, was kept as %2.</source>
+        <extracomment>Message on standard error at the end, after the user chose to replace a device list file that could not be read: the file was renamed, not removed. %1 is the list file, %2 the name it has now.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-88">
+        <source>The device list %1 could not be read and was left as it is.</source>
+        <extracomment>Message on standard error at the end when the list file could not be read at start and no one could be asked whether to replace it. %1 is the list file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-89">
+        <source>The device list could not be saved, and the list file on disk is unchanged: %1</source>
+        <extracomment>Message on standard error at the end when the save failed and no one could be asked to retry. %1 is the reason, as the list file texts give it.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-90">
+        <source>The device list was saved, but may not be safe on disk yet: %1</source>
+        <extracomment>Message on standard error at the end when the new list is in place but its folder could not be flushed to disk, and no one could be asked. %1 is the reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-91">
+        <source>Window positions forgotten</source>
+        <extracomment>The button &quot;Forget window positions&quot; of the settings window once it has been pressed: the windows open at their first places at the next start.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -29,11 +29,18 @@ packages=(
     iproute2
     qt6-translations-l10n
     xvfb openbox xdotool x11-utils
+    # dbus-launch: the bus the D-Bus library would start of its own, which a test makes sure
+    # Dorvale never leaves behind.
+    dbus-x11
     # The command's benchmarks: timing, peak memory, and Debian's wakeonlan to
     # compare with (run only towards 127.0.0.1).
     hyperfine time wakeonlan
     # The start-up benchmark's summary.
     jq
+    # The install test's man page check and the command's completion test.
+    groff man-db bash-completion
+    # The Debian packages (scripts/package.sh) and their check.
+    dpkg-dev debhelper fakeroot lintian
 )
 
 install_missing() {

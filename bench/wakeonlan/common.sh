@@ -1,4 +1,5 @@
-# Shared by the WakeOnLAN benchmarks. Every packet goes to 127.0.0.1.
+# Shared by the WakeOnLAN benchmarks. Every packet goes to 127.0.0.1, or, in
+# the scripts that source netns.sh, stays in a network namespace of their own.
 #   BUILD=<build dir> (default: build at the top of the source tree)
 set -euo pipefail
 

@@ -47,10 +47,12 @@ void CheckAccepted(std::string_view text, const wol::ConfigFile& config, bool is
     FUZZ_CHECK(!wol::CheckDestination(config.general));
     FUZZ_CHECK(isPrivate || !KeepsPassword(config.general));
     for (std::size_t i = 0; i < config.sections.size(); ++i) {
-        const auto& [mac, section] = config.sections[i];
+        const auto& [mac, index] = config.sections[i];
         FUZZ_CHECK(i == 0 || config.sections[i - 1].first < mac);
+        FUZZ_CHECK(index < config.sectionSettings.size());
+        const wol::Settings& section = config.sectionSettings[index];
         FUZZ_CHECK(config.sectionFor(mac) == &section);
-        FUZZ_CHECK(section.origin == kPath + ", section [" + mac::FormatMac(mac) + "]");
+        FUZZ_CHECK(config.sectionOrigin(mac) == kPath + ", section [" + mac::FormatMac(mac) + "]");
         FUZZ_CHECK(!wol::CheckDestination(section));
         FUZZ_CHECK(isPrivate || !KeepsPassword(section));
     }

@@ -5,16 +5,23 @@
 #include "platform/Aside.h"
 #include "platform/ListView.h"
 
-std::filesystem::path DeviceListPath(const std::filesystem::path& programDir) {
-    return programDir / "bin" / "devlist";
-}
-
-DeviceListReading::DeviceListReading(std::filesystem::path path, platform::FileCalls& files)
+DeviceListReading::DeviceListReading(ListFileLocation location, platform::FileCalls& files)
     // The file is read into the buffer its entries stay in.
-    : read_(platform::StartAside([path = std::move(path), &files] {
+    : read_(platform::StartAside([location = std::move(location), &files] {
           Read done;
-          done.result = ReadListFile(path, done.lines, files);
-          return done;
+          done.result = ReadListFile(location.file, done.lines, files);
+          if (done.result.status != ListFileReadStatus::Missing || location.startingList.empty()) {
+              return done;
+          }
+          Read starting;
+          starting.result = ReadListFile(location.startingList, starting.lines, files);
+          if (starting.result.status != ListFileReadStatus::Loaded) {
+              return done;  // none, or none to start from: an empty list
+          }
+          // The list file itself is still not there: that is what a save expects to find.
+          starting.result.stamp = {};
+          starting.result.fromStartingList = true;
+          return starting;
       })) {}
 
 ListFileReadResult LoadDeviceList(platform::ListView& list, DeviceListReading&& reading) {

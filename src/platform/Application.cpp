@@ -86,7 +86,8 @@ Application* Application::Create(ApplicationAttributes attributes) {
     commands.show = [app] { app->setIconified(false); };
     commands.info = [app] {
         const ApplicationAttributes& a = app->attributes_;
-        return ApplicationInfo{a.title, a.author, a.copyright, a.description, a.version, a.base};
+        return ApplicationInfo{a.title,   a.author, a.copyright, a.description,
+                               a.version, a.base,   a.listFile};
     };
     app->scriptPort_ = ScriptPort::Open(app->attributes_.base, std::move(commands));
     app->sessionEnd_ = SessionEnd::Watch({.ended = [app] { app->endFromOutside(); },
@@ -247,7 +248,12 @@ void Application::aboutToolkit() {
 
 void Application::openConfigWindow() {
     if (configWindow_ == nullptr) {
-        configWindow_ = CreateSettingsWindow(attributes_.base, attributes_.catalog);
+        configWindow_ = CreateSettingsWindow(attributes_.base, attributes_.catalog, [this] {
+            ForgetWindowPositions(attributes_.base);
+            // Windows closed from now on, and at the end, keep their places to themselves, so
+            // that the next start opens them at their first places.
+            positionsForgotten_ = true;
+        });
     }
     configWindow_->show();
     configWindow_->raise();
@@ -276,19 +282,17 @@ void Application::endFromOutside() {
     }
 }
 
-std::size_t Application::request(const Question& question) {
+Answer Application::request(const Question& question) {
+    const Answer noOne{question.noOneAnswer, true};
     if (!canAsk()) {
-        std::cerr << question.title << ": " << question.text << '\n';
-        return question.noOneAnswer;
+        return noOne;
     }
     if (attributes_.requester != nullptr) {
-        return attributes_.requester->ask(question.title, question.text, question.answers,
-                                          question.noOneAnswer);
+        return {attributes_.requester->ask(question.title, question.text, question.answers,
+                                           question.noOneAnswer)};
     }
     if (!SomeoneCanAnswer()) {
-        // Say what happened where it can still be read, and go on.
-        std::cerr << question.title << ": " << question.text << '\n';
-        return question.noOneAnswer;
+        return noOne;
     }
     QMessageBox box;
     box.setObjectName(QStringLiteral("Requester"));
@@ -312,10 +316,11 @@ std::size_t Application::request(const Question& question) {
     box.exec();
     openQuestion_ = nullptr;
     if (endingAnyway_) {
-        return question.noOneAnswer;
+        return noOne;
     }
     const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
-    return chosen == buttons.end() ? question.escapeAnswer : std::size_t(chosen - buttons.begin());
+    return {chosen == buttons.end() ? question.escapeAnswer
+                                    : std::size_t(chosen - buttons.begin())};
 }
 
 void Application::tell(const std::string& title, const std::string& text) {

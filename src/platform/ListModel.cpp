@@ -100,6 +100,7 @@ bool ListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int cou
     }
     const int to = destinationChild > sourceRow ? destinationChild - 1 : destinationChild;
     store.move(std::size_t(sourceRow), std::size_t(to));
+    ++changes_;
     forgetRow();
     endMoveRows();
     return true;
@@ -108,6 +109,7 @@ bool ListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int cou
 void ListModel::insertAt(std::size_t position, std::string_view text) {
     beginInsertRows({}, int(position), int(position));
     store.insert(position, text);
+    ++changes_;
     forgetRow();
     endInsertRows();
 }
@@ -124,6 +126,7 @@ void ListModel::appendLines(EntryLines&& lines) {
         beginInsertRows({}, int(store.size()), int(store.size() + lines.size() - 1));
     }
     store.append(std::move(lines));
+    ++changes_;
     forgetRow();
     if (reset) {
         endResetModel();
@@ -135,6 +138,7 @@ void ListModel::appendLines(EntryLines&& lines) {
 void ListModel::removeAt(std::size_t position) {
     beginRemoveRows({}, int(position), int(position));
     store.remove(position);
+    ++changes_;
     forgetRow();
     endRemoveRows();
 }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "TextEscapes.h"
@@ -42,6 +43,8 @@ class ListModel : public QAbstractTableModel {
     void insertAt(std::size_t position, std::string_view text);
     void appendLines(EntryLines&& lines);
     void removeAt(std::size_t position);
+    // How many times rows were inserted, removed or moved since the model was made.
+    std::uint64_t changes() const { return changes_; }
 
   private:
     const ShownText& rowText(int row, int column) const;
@@ -49,6 +52,7 @@ class ListModel : public QAbstractTableModel {
     void forgetRow() { cachedRow_ = -1; }
 
     DisplayProcedure display_;
+    std::uint64_t changes_ = 0;
     mutable int cachedRow_ = -1;
     mutable std::array<ShownText, 2> cached_;
 };

@@ -100,6 +100,10 @@ long ListView::entries() const {
     return long(model_->store.size());
 }
 
+std::uint64_t ListView::changes() const {
+    return model_->changes();
+}
+
 long ListView::active() const {
     auto* view = static_cast<QAbstractItemView*>(widget());
     const QModelIndexList rows = view->selectionModel()->selectedRows();

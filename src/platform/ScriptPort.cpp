@@ -1,8 +1,6 @@
 #include "platform/ScriptPort.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <string_view>
+#include "SessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -90,9 +88,13 @@ class ScriptPort::Object : public QDBusVirtualObject {
     QVariant InfoReply() const {
         const ApplicationInfo info = commands_.info ? commands_.info() : ApplicationInfo{};
         const std::pair<const char*, const std::string*> entries[] = {
-            {"title", &info.title},         {"author", &info.author},
-            {"copyright", &info.copyright}, {"description", &info.description},
-            {"version", &info.version},     {"base", &info.base}};
+            {"title", &info.title},
+            {"author", &info.author},
+            {"copyright", &info.copyright},
+            {"description", &info.description},
+            {"version", &info.version},
+            {"base", &info.base},
+            {"list", &info.list}};
         QDBusArgument map;
         map.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
         for (const auto& [key, value] : entries) {
@@ -122,30 +124,10 @@ ScriptPort::~ScriptPort() {
     QDBusConnection::disconnectFromBus(QString::fromStdString(connectionName_));
 }
 
-namespace {
-
-// A session bus address that names a socket file which is not there can be
-// told at once, without starting the bus machinery and its thread.
-bool SessionBusSocketMissing() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address == nullptr) {
-        return false;
-    }
-    const std::string_view text(address);
-    constexpr std::string_view kUnixPath = "unix:path=";
-    if (text.substr(0, kUnixPath.size()) != kUnixPath ||
-        text.find_first_of(",;") != std::string_view::npos) {
-        return false;
-    }
-    std::error_code error;
-    return !std::filesystem::exists(std::filesystem::path(text.substr(kUnixPath.size())), error);
-}
-
-}  // namespace
-
 std::unique_ptr<ScriptPort> ScriptPort::Open(const std::string& baseName,
                                              ScriptPortCommands commands) {
-    if (!IsNameElement(baseName) || SessionBusSocketMissing()) {
+    KeepToTheUsersSessionBus();
+    if (!IsNameElement(baseName) || NoSessionBus()) {
         return nullptr;
     }
     auto object = std::make_unique<Object>(std::move(commands));

@@ -3,10 +3,12 @@
 #include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <utility>
 
 #include "DeferredIconStyle.h"
+#include "SessionBus.h"
 #include "platform/Aside.h"
 
 namespace platform {
@@ -36,7 +38,10 @@ bool Toolkit::CanStart() {
 }
 
 Toolkit::Toolkit(const LibraryRegistry& registry, std::unique_ptr<Library> library)
-    : registry_(registry), library_(std::move(library)) {}
+    : registry_(registry), library_(std::move(library)) {
+    static_assert(sizeof(DORVALE_APP_ID) <= sizeof(desktopEntry_));
+    std::memcpy(desktopEntry_, DORVALE_APP_ID, sizeof(DORVALE_APP_ID));
+}
 
 std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int version,
                                        const std::function<void()>& cannotStart) {
@@ -48,6 +53,9 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     std::function<void()> onFatal = cannotStart;
     gCannotStart = &onFatal;
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+    // Before Qt, whose tray, menus and accessibility look for a session bus as it starts, and
+    // before the font thread below: the environment is not changed while another thread reads it.
+    KeepToTheUsersSessionBus();
     {
         // Qt reads the system's font configuration when the first text is measured, and
         // fontconfig parsing its files is the largest single piece of start-up. It is read aside
@@ -61,6 +69,8 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     gCannotStart = nullptr;
     QCoreApplication::setOrganizationName(QStringLiteral("dorvale"));
     QCoreApplication::setApplicationName(QStringLiteral("Dorvale"));
+    // The Wayland app id: the desktop entry's name, without ".desktop".
+    QGuiApplication::setDesktopFileName(QStringLiteral(DORVALE_APP_ID));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     UseStyle(QApplication::style());
     return toolkit;

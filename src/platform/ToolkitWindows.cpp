@@ -77,7 +77,8 @@ QWidget* CreateAboutToolkitWindow(const Catalog* catalog) {
     return window;
 }
 
-QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog) {
+QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
+                              std::function<void()> forgetPositions) {
     QVBoxLayout* layout = nullptr;
     QWidget* window =
         ToolkitDialog("ToolkitSettingsWindow", Text(catalog, layer_texts::kSettingsTitle), layout);
@@ -120,13 +121,21 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog) {
     forget->setObjectName(QStringLiteral("ForgetWindowPositions"));
     forget->setAutoDefault(false);
     layout->addWidget(forget);
-    QObject::connect(forget, &QPushButton::clicked, window, [base] {
-        QSettings settings;
-        settings.remove(Group(base) + QStringLiteral("/windows"));
-    });
+    QObject::connect(forget, &QPushButton::clicked, window,
+                     [forget, catalog, forgetPositions = std::move(forgetPositions)] {
+                         forgetPositions();
+                         // Done for this run: the button says so and has nothing more to do.
+                         forget->setText(Text(catalog, layer_texts::kSettingsForgotten));
+                         forget->setEnabled(false);
+                     });
 
     AddCloseButton(window, layout);
     return window;
+}
+
+void ForgetWindowPositions(const std::string& base) {
+    QSettings settings;
+    settings.remove(Group(base) + QStringLiteral("/windows"));
 }
 
 void ApplySavedLook(const std::string& base) {

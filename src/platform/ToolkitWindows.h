@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -13,9 +14,14 @@ class Catalog;
 QWidget* CreateAboutToolkitWindow(const Catalog* catalog);
 
 // The toolkit's settings for one application: widget style and font, applied
-// at once and kept under the application's base name, and a way to forget
-// the remembered window positions.
-QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog);
+// at once and kept under the application's base name, and a button that
+// forgets the remembered window positions through `forgetPositions`, and then
+// says that they are forgotten.
+QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
+                              std::function<void()> forgetPositions);
+
+// Removes the window positions kept under the base name.
+void ForgetWindowPositions(const std::string& base);
 
 // Applies the style and font kept under the base name, if any.
 void ApplySavedLook(const std::string& base);

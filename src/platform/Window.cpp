@@ -65,7 +65,8 @@ Window* Window::Create(const WindowAttributes& attributes) {
                 if (Application* app = window->application()) {
                     OpenHelp(app->helpFilePath(), window->attributes().helpNode, window->widget(),
                              {.catalog = app->attributes().catalog,
-                              .settingsGroup = app->attributes().base});
+                              .settingsGroup = app->attributes().base,
+                              .keepsPlace = [app] { return !app->positionsForgotten(); }});
                 }
             });
         }
@@ -159,7 +160,8 @@ void Window::closeRequested() {
 }
 
 void Window::saveGeometry() const {
-    if (application_ == nullptr || attributes_.id.empty() || !widget()->isVisible()) {
+    if (application_ == nullptr || attributes_.id.empty() || !widget()->isVisible() ||
+        application_->positionsForgotten()) {
         return;
     }
     QSettings settings;

@@ -10,6 +10,14 @@ Environment ProcessEnvironment() {
     // through whatever link.
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     environment.programDir = error ? std::filesystem::path() : self.parent_path();
+    // A relative $XDG_DATA_HOME is to be ignored, as if it were not set.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data != nullptr && data[0] == '/') {
+        environment.dataFolder = data;
+    } else if (home != nullptr && home[0] == '/') {
+        environment.dataFolder = std::filesystem::path(home) / ".local" / "share";
+    }
     if (const char* path = std::getenv("PATH")) {
         environment.commandPath = path;
     }

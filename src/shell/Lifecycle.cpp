@@ -67,8 +67,9 @@ Program::~Program() = default;
 
 FailureCode StartUp(Program& p) {
     // Reading a long list takes about as long as building the windows; both go on at once.
-    const std::filesystem::path list = DeviceListPath(p.environment.programDir);
-    p.listReading.emplace(list, p.files);
+    p.listFile = FindListFile(p.environment.programDir, p.environment.dataFolder);
+    const std::filesystem::path& list = p.listFile.file;
+    p.listReading.emplace(p.listFile, p.files);
 
     p.localeLibrary = p.libraries.open("locale.library", kLocaleVersion);
     if (!p.localeLibrary) {
@@ -103,6 +104,7 @@ FailureCode StartUp(Program& p) {
                                  .hooks = p.hooks,
                                  .icon = p.icon.get(),
                                  .programDir = p.environment.programDir,
+                                 .listFile = list,
                                  .requester = p.environment.requester});
     if (p.objects.App == nullptr) {
         return ErrNoApp;
@@ -113,6 +115,7 @@ FailureCode StartUp(Program& p) {
     p.objects.MainWindow->setOpen(true);
     p.loaded = LoadDeviceList(*p.objects.DeviceListView, std::move(*p.listReading));
     p.listReading.reset();
+    p.savedChanges = p.objects.DeviceListView->changes();
     p.seen = p.loaded.stamp;
     p.unreadable = p.loaded.status == ListFileReadStatus::Unreadable;
     if (p.unreadable) {

@@ -1,15 +1,20 @@
 #include "QuitSave.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "devices/DeviceListFile.h"
+#include "devices/ListFileLocation.h"
 #include "platform/Application.h"
 #include "platform/ListView.h"
 #include "platform/Trace.h"
+#include "shell/texts/ListFileTexts.h"
 #include "shell/texts/QuitTexts.h"
 
 namespace {
@@ -40,6 +45,11 @@ fs::path BesideName(const fs::path& list, const char* what, platform::FileCalls&
     return name;
 }
 
+// Says on standard error what was done, where it can still be read once the windows are gone.
+void Say(const std::string& line) {
+    std::cerr << kTitle << ": " << line << '\n';
+}
+
 // Keeps what another program saved in the list file under a name of its own, before this run's
 // list replaces it. Reports where on standard error.
 bool KeepTheOther(const Program& p, const fs::path& list) {
@@ -48,9 +58,7 @@ bool KeepTheOther(const Program& p, const fs::path& list) {
     if (KeepListFileAs(list, kept, files) != 0) {
         return false;
     }
-    std::cerr << kTitle << ": "
-              << FillIn(Text(p, quit_texts::kOtherKeptBeside), {list.string(), kept.string()})
-              << '\n';
+    Say(FillIn(Text(p, quit_texts::kOtherKeptBeside), {list.string(), kept.string()}));
     return true;
 }
 
@@ -62,45 +70,83 @@ QuitSave SaveBeside(Program& p, const fs::path& list) {
     const ListFileWriteResult result =
         SaveDeviceList(*p.objects.DeviceListView, beside, p.files, &none);
     if (!result.ok() && result.failedStep != ListFileSaveStep::SyncDirectory) {
-        std::cerr << kTitle << ": "
-                  << FillIn(Text(p, quit_texts::kNotSavedBeside),
-                            {list.string(), result.reason.in(p.catalog.get())})
-                  << '\n';
+        Say(FillIn(Text(p, quit_texts::kNotSavedBeside),
+                   {list.string(), result.reason.in(p.catalog.get())}));
         return QuitSave::Failed;
     }
-    std::cerr << kTitle << ": "
-              << FillIn(Text(p, quit_texts::kSavedBeside), {list.string(), beside.string()})
-              << '\n';
+    Say(FillIn(Text(p, quit_texts::kSavedBeside), {list.string(), beside.string()}));
     return QuitSave::Saved;
+}
+
+// Puts a list file that could not be read beside under a name of its own, before the list of
+// this run takes its name: renaming needs no right to read it, and keeps its bytes whatever they
+// are. Reports where on standard error.
+ListFileWriteResult KeepUnreadableBeside(const Program& p, const fs::path& list) {
+    const fs::path kept = BesideName(list, "unreadable", p.files);
+    if (p.files.rename(list.c_str(), kept.c_str()) != 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            return {};  // gone meanwhile: nothing to keep
+        }
+        return {ListFileSaveStep::Rename,
+                error,
+                {list_file_texts::kCannotReplace, list.string(),
+                 std::generic_category().message(error)},
+                {}};
+    }
+    Say(FillIn(Text(p, quit_texts::kUnreadableKeptBeside), {list.string(), kept.string()}));
+    return {};
 }
 
 enum class Choice { Replace, Keep, Back };
 
-// A file that was there but could not be read is the user's own list: it is only replaced when
-// the user says so.
-Choice AskAboutUnreadable(Program& p) {
-    enum { kReplace, kKeep };
-    const std::size_t answer = p.objects.App->request(
-        {.title = kTitle,
-         .text =
-             FillIn(Text(p, quit_texts::kUnreadableAtQuit), {p.loaded.reason.in(p.catalog.get())}),
-         .answers = {Text(p, quit_texts::kReplaceFile), Text(p, quit_texts::kQuitWithoutSaving)},
-         .defaultAnswer = kKeep,
-         .escapeAnswer = kKeep,
-         .noOneAnswer = kKeep});
-    return answer == kReplace ? Choice::Replace : Choice::Keep;
+// The answers of a question about the list file at quit: replace it, keep it and quit, and,
+// where the run is not ending anyway, a way back into the program, which Escape takes.
+platform::Question FileQuestion(const Program& p, std::string text, TextId replace, TextId keep) {
+    enum { kReplace, kKeep, kBack };
+    platform::Question question{.title = kTitle,
+                                .text = std::move(text),
+                                .answers = {Text(p, replace), Text(p, keep)},
+                                .defaultAnswer = kKeep,
+                                .escapeAnswer = kKeep,
+                                .noOneAnswer = kKeep};
+    if (!p.objects.App->endingAnyway()) {
+        question.answers.push_back(Text(p, quit_texts::kBackToProgram));
+        question.escapeAnswer = kBack;
+    }
+    return question;
 }
 
-Choice AskAboutChange(Program& p, const fs::path& list) {
-    enum { kReplace, kKeep };
-    const std::size_t answer = p.objects.App->request(
-        {.title = kTitle,
-         .text = FillIn(Text(p, quit_texts::kChanged), {list.string()}),
-         .answers = {Text(p, quit_texts::kReplaceWithThisList), Text(p, quit_texts::kKeepTheOther)},
-         .defaultAnswer = kKeep,
-         .escapeAnswer = kKeep,
-         .noOneAnswer = kKeep});
-    return answer == kReplace ? Choice::Replace : Choice::Keep;
+struct FileAnswer {
+    Choice choice;
+    bool noOne;  // no one was there to answer
+};
+
+FileAnswer AskAboutFile(Program& p, const platform::Question& question) {
+    const platform::Answer answer = p.objects.App->request(question);
+    switch (answer.index) {
+        case 0:
+            return {Choice::Replace, answer.noOne};
+        case 2:
+            return {Choice::Back, answer.noOne};
+        default:
+            return {Choice::Keep, answer.noOne};
+    }
+}
+
+// A file that was there but could not be read is the user's own list: it is only replaced when
+// the user says so.
+FileAnswer AskAboutUnreadable(Program& p) {
+    return AskAboutFile(p, FileQuestion(p,
+                                        FillIn(Text(p, quit_texts::kUnreadableAtQuit),
+                                               {p.loaded.reason.in(p.catalog.get())}),
+                                        quit_texts::kReplaceFile, quit_texts::kQuitWithoutSaving));
+}
+
+FileAnswer AskAboutChange(Program& p, const fs::path& list) {
+    return AskAboutFile(p,
+                        FileQuestion(p, FillIn(Text(p, quit_texts::kChanged), {list.string()}),
+                                     quit_texts::kReplaceWithThisList, quit_texts::kKeepTheOther));
 }
 
 enum class AfterFailure { Retry, Leave, Back };
@@ -110,9 +156,9 @@ AfterFailure AskAboutFailure(Program& p, const ListFileWriteResult& result) {
     // Only the folder could not be flushed: the new list is in place, but may not survive a
     // crash until it is.
     const bool inPlace = result.failedStep == ListFileSaveStep::SyncDirectory;
+    const std::string reason = result.reason.in(p.catalog.get());
     const std::string text =
-        FillIn(Text(p, inPlace ? quit_texts::kSavedNotSafe : quit_texts::kNotSaved),
-               {result.reason.in(p.catalog.get())});
+        FillIn(Text(p, inPlace ? quit_texts::kSavedNotSafe : quit_texts::kNotSaved), {reason});
     enum { kRetry, kLeave, kBack };
     platform::Question question{
         .title = kTitle,
@@ -126,7 +172,12 @@ AfterFailure AskAboutFailure(Program& p, const ListFileWriteResult& result) {
         question.answers.push_back(Text(p, quit_texts::kBackToProgram));
         question.escapeAnswer = kBack;
     }
-    switch (app.request(question)) {
+    const platform::Answer answer = app.request(question);
+    if (answer.noOne) {
+        Say(FillIn(Text(p, inPlace ? quit_texts::kSavedNotSafeLine : quit_texts::kNotSavedLine),
+                   {reason}));
+    }
+    switch (answer.index) {
         case kRetry:
             return AfterFailure::Retry;
         case kBack:
@@ -140,36 +191,63 @@ AfterFailure AskAboutFailure(Program& p, const ListFileWriteResult& result) {
 
 QuitSave SaveOnQuit(Program& p) {
     platform::Record(p.environment.trace, "save list");
-    const fs::path path = DeviceListPath(p.environment.programDir);
-    platform::Application& app = *p.objects.App;
+    const fs::path& path = p.listFile.file;
+    platform::ListView& list = *p.objects.DeviceListView;
+    // Nothing changed since the list was read or saved: the file holds it already, or holds
+    // what another program saved since, which this run has nothing to add to. It stays as it
+    // is, and nothing is asked.
+    if (list.changes() == p.savedChanges) {
+        return QuitSave::Unchanged;
+    }
 
     // What the file must still be for this run's list to replace it without asking; none once
     // the user agreed to replace whatever is there.
     const ListFileStamp* expected = &p.seen;
+    bool keepUnreadable = false;
     if (p.unreadable) {
         struct stat info {};
         if (p.files.stat(path.c_str(), &info) == 0) {
-            if (AskAboutUnreadable(p) != Choice::Replace) {
+            const FileAnswer answer = AskAboutUnreadable(p);
+            if (answer.choice == Choice::Back) {
+                return QuitSave::BackToProgram;
+            }
+            if (answer.choice == Choice::Keep) {
                 // With no one to agree, this run's list goes beside the file, unless it has
                 // nothing to keep.
-                if (!app.canAsk() && p.objects.DeviceListView->entries() > 0) {
+                if ((answer.noOne || !p.objects.App->canAsk()) && list.entries() > 0) {
                     return SaveBeside(p, path);
+                }
+                if (answer.noOne) {
+                    Say(FillIn(Text(p, quit_texts::kUnreadableLeft), {path.string()}));
                 }
                 return QuitSave::Kept;
             }
+            keepUnreadable = true;
         }
         expected = nullptr;
     }
     while (true) {
-        const ListFileWriteResult result =
-            SaveDeviceList(*p.objects.DeviceListView, path, p.files, expected);
+        // The user's own folder for the list, at its first save. Should it fail, the save
+        // says why it cannot make its file there.
+        MakeListFolder(p.listFile);
+        ListFileWriteResult result =
+            keepUnreadable ? KeepUnreadableBeside(p, path) : ListFileWriteResult{};
+        if (result.ok()) {
+            keepUnreadable = false;
+            result = SaveDeviceList(list, path, p.files, expected);
+        }
         if (result.ok()) {
             p.seen = result.stamp;
             p.unreadable = false;
+            p.savedChanges = list.changes();
             return QuitSave::Saved;
         }
         if (result.failedStep == ListFileSaveStep::Changed) {
-            if (AskAboutChange(p, path) == Choice::Replace && KeepTheOther(p, path)) {
+            const FileAnswer answer = AskAboutChange(p, path);
+            if (answer.choice == Choice::Back) {
+                return QuitSave::BackToProgram;
+            }
+            if (answer.choice == Choice::Replace && KeepTheOther(p, path)) {
                 expected = nullptr;
                 continue;
             }
@@ -178,6 +256,7 @@ QuitSave SaveOnQuit(Program& p) {
         if (result.failedStep == ListFileSaveStep::SyncDirectory) {
             p.seen = result.stamp;
             p.unreadable = false;
+            p.savedChanges = list.changes();
         }
         switch (AskAboutFailure(p, result)) {
             case AfterFailure::Retry:

@@ -36,6 +36,7 @@ Objects BuildObjectTree(const ObjectTreeInputs& in) {
     attributes.base = fixed_texts::kBase;
     attributes.helpFile = fixed_texts::kHelpFile;
     attributes.programDir = in.programDir;
+    attributes.listFile = in.listFile.string();
     attributes.diskObject = in.icon;
     attributes.menuStrip = menuStrip;
     attributes.windows = {o.MainWindow, o.AboutWindow, o.AddWindow, o.EditWindow};

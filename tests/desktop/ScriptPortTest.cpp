@@ -68,7 +68,7 @@ class Recorder {
             };
         };
         return {record("quit"), record("hide"), record("show"),
-                [tag] { return ApplicationInfo{"Dorvale", "", "", "", "", tag}; }};
+                [tag] { return ApplicationInfo{"Dorvale", "", "", "", "", tag, ""}; }};
     }
 
     std::vector<std::string> runs;
@@ -77,14 +77,15 @@ class Recorder {
     std::thread::id thread_ = std::this_thread::get_id();
 };
 
-TEST(ScriptPort, InfoTellsTheSixValues) {
+TEST(ScriptPort, InfoTellsTheProgramAndItsListFile) {
     const auto info = [] {
         return ApplicationInfo{"Dorvale",
                                "the Dorvale developers",
                                "© 2022–2026 the Dorvale developers",
                                "Wake On Lan",
                                "$VER: Dorvale " DORVALE_VERSION " (" DORVALE_RELEASE_DAY ")",
-                               "DORVALE"};
+                               "DORVALE",
+                               "/home/user/.local/share/dorvale/devlist"};
     };
     const auto port = ScriptPort::Open("DORVALE", {{}, {}, {}, info});
     ASSERT_NE(port, nullptr);
@@ -98,7 +99,7 @@ TEST(ScriptPort, InfoTellsTheSixValues) {
               "'copyright': '© 2022–2026 the Dorvale developers', 'description': 'Wake On Lan', "
               "'version': '$VER: Dorvale " DORVALE_VERSION " (" DORVALE_RELEASE_DAY
               ")', "
-              "'base': 'DORVALE'},)\n");
+              "'base': 'DORVALE', 'list': '/home/user/.local/share/dorvale/devlist'},)\n");
 }
 
 TEST(ScriptPort, EachCallRunsItsOwnCommandAfterTheReply) {
@@ -151,7 +152,7 @@ TEST(ScriptPort, LaterPortsAreNumberedAndAFreedNameIsTakenAgain) {
     EXPECT_EQ(again->serviceName(), "io.github.dorvale.DORVALE");
     EXPECT_EQ(Call(again->serviceName(), "Info").output.toStdString(),
               "({'title': 'Dorvale', 'author': '', 'copyright': '', 'description': '', "
-              "'version': '', 'base': 'again:'},)\n");
+              "'version': '', 'base': 'again:', 'list': ''},)\n");
 }
 
 TEST(ScriptPort, IntrospectionShowsTheCommands) {

@@ -1,7 +1,7 @@
 // One instance of the whole program on a given program folder, for the tests that run two at
-// once. It starts, puts NAME's entry at the top and removes the last entry, writes "ready" and
-// its entry count on standard output, waits for a line on standard input, then quits as the Quit
-// menu item does, which saves the list.
+// once. It starts, puts NAME's entry at the top and removes the last entry (for the NAME
+// "--unchanged", changes nothing), writes "ready" and its entry count on standard output, waits
+// for a line on standard input, then quits as the Quit menu item does, which saves the list.
 //
 //   faults_list_instance FOLDER NAME
 //
@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::ListView& list = *program.objects.DeviceListView;
-    list.insert(std::string(argv[2]) + "| 00:00:5e:00:53:01", platform::ListView::kInsertTop);
-    list.remove(list.entries() - 1);
+    if (std::string(argv[2]) != "--unchanged") {
+        list.insert(std::string(argv[2]) + "| 00:00:5e:00:53:01", platform::ListView::kInsertTop);
+        list.remove(list.entries() - 1);
+    }
     std::printf("ready %ld\n", list.entries());
     std::fflush(stdout);
 

@@ -176,6 +176,25 @@ INSTANTIATE_TEST_SUITE_P(Orders, TwoInstances,
                                          Order{"SecondThenFirst", false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// An instance that changed nothing has nothing to save: the other's save is no conflict to it,
+// whenever it quits, and nothing goes beside the file.
+TEST_P(TwoInstances, OneThatChangedNothingLeavesTheOthersSave) {
+    const Entries start = StartingList(20);
+    ProgramFolder folder(start);
+    Instance changing(folder.path(), "Changing");
+    Instance idle(folder.path(), "--unchanged");
+    ASSERT_EQ(changing.ready(), "ready 20");
+    ASSERT_EQ(idle.ready(), "ready 20");
+    Instance& early = GetParam().firstQuitsFirst ? changing : idle;
+    Instance& late = GetParam().firstQuitsFirst ? idle : changing;
+    early.quit();
+    ASSERT_EQ(early.wait(), 0);
+    late.quit();
+    ASSERT_EQ(late.wait(), 0);  // neither was asked anything
+    EXPECT_EQ(ReadBytes(folder.listFile()), BytesOf(ChangedBy("Changing", start)));
+    EXPECT_EQ(FilesBeside(folder.path() / "bin").size(), 0u);
+}
+
 // Long lists, so that the two saves overlap.
 TEST(TwoInstancesAtOnce, NeverTearTheFile) {
     const Entries start = StartingList(100'000);

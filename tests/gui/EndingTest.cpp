@@ -58,6 +58,8 @@ class EndingTest : public QObject {
     void signalEndsTheRunWithoutAQuestion();
     void secondSignalChangesNothing();
     void failedSaveCanBeCalledOff();
+    void questionsAboutTheFileCanBeCalledOff_data();
+    void questionsAboutTheFileCanBeCalledOff();
     void keyPressedButtonActsOnTheSelectionOfItsMoment();
 };
 
@@ -149,6 +151,59 @@ void EndingTest::failedSaveCanBeCalledOff() {
     QVERIFY(openAfterCancel);
     QCOMPARE(running.requester().questions.size(), std::size_t(1));
     QCOMPARE(running.folder().readListFile(), kNewFile);
+}
+
+void EndingTest::questionsAboutTheFileCanBeCalledOff_data() {
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<QString>("asked");     // what the question says
+    QTest::addColumn<QString>("listFile");  // the list file after the second quit
+    QTest::newRow("unreadable file") << Before::FileUnreadable << "did not come from that file"
+                                     << QString::fromStdString(kOldFile);
+    QTest::newRow("changed on disk") << Before::OtherProgramWrites << "Another program changed"
+                                     << QString::fromStdString(kOtherFile);
+}
+
+void EndingTest::questionsAboutTheFileCanBeCalledOff() {
+    QFETCH(Before, before);
+    QFETCH(QString, asked);
+    QFETCH(QString, listFile);
+    FaultyFileCalls files;
+    if (before == Before::FileUnreadable) {
+        files.failCall(FileCall::Open, EACCES, 0, 1);
+    }
+    RunningProgram running({.listFile = kOldFile, .files = &files});
+    running.program().objects.DeviceListView->insert("Added| 00:00:5e:00:53:09", 0);
+    if (before == Before::OtherProgramWrites) {
+        running.folder().writeListFile(kOtherFile);
+    }
+    platform::Application* app = running.program().objects.App;
+    bool openAfterCancel = false;
+    bool fileAsItWas = false;
+    running.requester().whenAsked = [&] {
+        if (running.requester().questions.size() == 1) {
+            // Once back in the program, the user looks and quits again.
+            QTimer::singleShot(0, [&] {
+                openAfterCancel = running.program().objects.MainWindow->isOpen();
+                fileAsItWas = running.folder().readListFile() ==
+                              (before == Before::OtherProgramWrites ? kOtherFile : kOldFile);
+                app->returnId(platform::Application::kReturnIdQuit);
+            });
+        }
+    };
+    running.requester().answers = {2, 1};  // Cancel, then keep the file
+    QCOMPARE(running.quit(), 0);
+    QVERIFY(openAfterCancel);
+    QVERIFY(fileAsItWas);
+    const std::vector<std::string>& questions = running.requester().questions;
+    QCOMPARE(questions.size(), std::size_t(2));
+    QVERIFY2(QString::fromStdString(questions[0]).contains(asked), questions[0].c_str());
+    QCOMPARE(questions[1], questions[0]);
+    // Each time with Cancel, the way back, as its last answer.
+    const std::vector<std::string>& offered = running.requester().offered;
+    QCOMPARE(offered.size(), std::size_t(6));
+    QCOMPARE(offered[2], "Cancel");
+    QCOMPARE(offered[5], "Cancel");
+    QCOMPARE(running.folder().readListFile(), listFile.toStdString());
 }
 
 void EndingTest::keyPressedButtonActsOnTheSelectionOfItsMoment() {

@@ -1,12 +1,16 @@
 // Saving at quit when the list file cannot be written, or could not be read at start: the user
 // is asked, and at the moment of the question the list file on disk is the old one, byte for
-// byte, with nothing beside it; the file on disk is never lost.
+// byte, with nothing beside it; the file on disk is never lost. A list that did not change is
+// not written at all.
+#include <sys/stat.h>
 #include <QTest>
+
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "FaultyFileCalls.h"
@@ -40,6 +44,8 @@ std::deque<std::size_t> Answers(const QList<int>& answers) {
 
 enum class Cause { RenameFailsOnce, FolderGoneUntilAsked };
 Q_DECLARE_METATYPE(Cause)
+enum class Meanwhile { Nothing, OtherProgramWrites, FileUnreadable, NoFile };
+Q_DECLARE_METATYPE(Meanwhile)
 Q_DECLARE_METATYPE(FileCall)
 
 class SaveTest : public QObject {
@@ -50,6 +56,8 @@ class SaveTest : public QObject {
     void retryAfterTheCauseIsGoneSaves();
     void notSavingLeavesTheOldFile_data();
     void notSavingLeavesTheOldFile();
+    void unchangedListLeavesTheFileAlone_data();
+    void unchangedListLeavesTheFileAlone();
     void unreadableFileIsReplacedOnlyWhenAgreed_data();
     void unreadableFileIsReplacedOnlyWhenAgreed();
     void unflushedFolderSaysTheListIsInPlace();
@@ -114,6 +122,49 @@ void SaveTest::notSavingLeavesTheOldFile() {
              1L);
 }
 
+void SaveTest::unchangedListLeavesTheFileAlone_data() {
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<QString>("listFile");  // the list file after the end; empty: none
+    QTest::newRow("file as read") << Meanwhile::Nothing << QString::fromStdString(kOldFile);
+    QTest::newRow("another program saved meanwhile")
+        << Meanwhile::OtherProgramWrites << "Theirs| 00:00:5e:00:53:0a\n";
+    QTest::newRow("file unreadable at start")
+        << Meanwhile::FileUnreadable << QString::fromStdString(kOldFile);
+    QTest::newRow("no file") << Meanwhile::NoFile << QString();
+}
+
+void SaveTest::unchangedListLeavesTheFileAlone() {
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(QString, listFile);
+    FaultyFileCalls files;
+    if (meanwhile == Meanwhile::FileUnreadable) {
+        files.failCall(FileCall::Open, EACCES, 0, 1);
+    }
+    RunningProgram running(
+        {.listFile = kOldFile, .noListFile = meanwhile == Meanwhile::NoFile, .files = &files});
+    if (meanwhile == Meanwhile::OtherProgramWrites) {
+        running.folder().writeListFile(listFile.toStdString());
+    }
+    struct stat before {};
+    const bool there = ::stat(running.folder().listFile().c_str(), &before) == 0;
+    running.requester().answers = {0, 0};  // would replace, were anyone asked
+    QCOMPARE(running.quit(), 0);
+    QCOMPARE(running.requester().questions, std::vector<std::string>{});
+    if (listFile.isEmpty()) {
+        QVERIFY(!std::filesystem::exists(running.folder().listFile()));
+        QCOMPARE(NamesIn(running.folder().path() / "bin"), std::set<std::string>{});
+        return;
+    }
+    QCOMPARE(running.folder().readListFile(), listFile.toStdString());
+    QVERIFY(OnlyTheListIn(running.folder()));
+    // Not even written again with the same bytes.
+    struct stat after {};
+    QCOMPARE(::stat(running.folder().listFile().c_str(), &after), 0);
+    QVERIFY(there);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
 void SaveTest::unreadableFileIsReplacedOnlyWhenAgreed_data() {
     QTest::addColumn<FileCall>("call");
     QTest::addColumn<int>("error");
@@ -150,6 +201,14 @@ void SaveTest::unreadableFileIsReplacedOnlyWhenAgreed() {
     QCOMPARE(running.quit(), 0);
     QCOMPARE(running.requester().questions.size(), std::size_t(1));
     QCOMPARE(running.folder().readListFile(), replaced ? "New| 00:00:00:00:00:01\n" : kOldFile);
+    // Replaced, the file that could not be read is kept beside, its bytes as they were.
+    const std::set<std::string> names = NamesIn(running.folder().path() / "bin");
+    QCOMPARE(names.size(), std::size_t(replaced ? 2 : 1));
+    if (replaced) {
+        const std::string kept = *std::next(names.begin());
+        QVERIFY2(kept.starts_with("devlist.unreadable."), kept.c_str());
+        QCOMPARE(ReadBytes(running.folder().path() / "bin" / kept), kOldFile);
+    }
 }
 
 // The new list is in place once renamed; only flushing the folder failed. The user hears that

@@ -94,9 +94,20 @@ void SettingsTest::windowPlacesAreRememberedUntilForgotten() {
         RunningProgram running;
         QWidget* settings = OpenSettingsWindow();
         QVERIFY(settings != nullptr);
-        QTest::mouseClick(settings->findChild<QPushButton*>("ForgetWindowPositions"),
-                          Qt::LeftButton);
+        auto* forget = settings->findChild<QPushButton*>("ForgetWindowPositions");
+        QTest::mouseClick(forget, Qt::LeftButton);
         QCOMPARE(KeysUnder("DORVALE/windows"), QStringList());
+        // The button says that it is done, and has nothing more to do.
+        QCOMPARE(forget->text(), QStringLiteral("Window positions forgotten"));
+        QVERIFY(!forget->isEnabled());
+        // The help viewer, opened and closed now, keeps its place to itself as well.
+        QWidget* main = Window("MainWindow");
+        main->activateWindow();
+        QTRY_VERIFY(main->isActiveWindow());
+        QTest::keyClick(main, Qt::Key_F1);
+        QWidget* help = nullptr;
+        QTRY_VERIFY((help = Window("HelpViewer")) != nullptr && help->isVisible());
+        help->close();
         // A dialog opened now has no place of its own: it is centred over the main window
         // (to a pixel or two of rounding).
         Click("AddButton");
@@ -113,6 +124,22 @@ void SettingsTest::windowPlacesAreRememberedUntilForgotten() {
         Click("AddCancelButton");
         QCOMPARE(running.quit(), 0);
     }
+    // Windows closed after the forgetting, and at the end, did not remember their places
+    // again: the next start opens them at their first places.
+    QCOMPARE(KeysUnder("DORVALE/windows"), QStringList());
+    {
+        RunningProgram running;
+        QVERIFY(Window("MainWindow")->geometry() != mainPlace);
+        Click("AddButton");
+        QWidget* add = Window("AddWindow");
+        QTRY_VERIFY(add->isVisible());
+        const QPoint mainCentre = Window("MainWindow")->geometry().center();
+        QVERIFY((add->geometry().center() - mainCentre).manhattanLength() <= 4);
+        Click("AddCancelButton");
+        // Remembered again from this run on.
+        QCOMPARE(running.quit(), 0);
+    }
+    QVERIFY(KeysUnder("DORVALE/windows").contains("MWIN"));
 }
 
 void SettingsTest::chosenStyleAndFontLastAcrossARestart() {

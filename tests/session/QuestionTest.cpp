@@ -1,16 +1,20 @@
 // The program's own questions and notices as the user meets them, on a real X server: Return
-// takes the safe answer and Escape calls a failed quit off. A list file that cannot be read, a
-// named pipe or a folder among them, is told over the window without a hang, and kept at quit
-// unless the user chooses otherwise; another program's change is kept unless the user replaces
-// it.
+// takes the safe answer and Escape calls the quit off. A session that ends while a question is
+// shown leaves one line on standard error of what was done, not the question no one can answer. A
+// list file that cannot be read, a named pipe or a folder among them, is told over the window
+// without a hang, and kept at quit unless the user chooses otherwise; another program's change is
+// kept unless the user replaces it.
 #include <sys/stat.h>
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <sstream>
 
 #include "FaultyFileCalls.h"
 #include "GuiSteps.h"
@@ -36,6 +40,18 @@ QMessageBox* Shown(const char* name) {
     return nullptr;
 }
 
+// Runs `act` with the next question once it is on the screen.
+void WhenAsked(std::function<void(QMessageBox*)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        if (QMessageBox* question = Shown("Requester")) {
+            poll->deleteLater();
+            act(question);
+        }
+    });
+    poll->start(10);
+}
+
 // Presses `key` in the next question once it is on the screen, and hands over its text.
 void AnswerNextQuestionWith(Qt::Key key, QString& text) {
     auto* poll = new QTimer;
@@ -58,6 +74,8 @@ std::size_t FilesIn(const std::filesystem::path& folder) {
 
 enum class Unreadable { OpenRefused, NamedPipe, Folder };
 Q_DECLARE_METATYPE(Unreadable)
+enum class AtQuit { ChangedOnDisk, SaveFails, FileUnreadable };
+Q_DECLARE_METATYPE(AtQuit)
 
 class QuestionTest : public QObject {
     Q_OBJECT
@@ -67,6 +85,8 @@ class QuestionTest : public QObject {
     void unreadableFileIsToldAndKept();
     void changedFileIsKeptByDefault();
     void escapeCallsAFailedQuitOff();
+    void sessionEndDuringAQuestionSaysWhatWasDone_data();
+    void sessionEndDuringAQuestionSaysWhatWasDone();
 };
 
 void QuestionTest::unreadableFileIsToldAndKept_data() {
@@ -113,8 +133,28 @@ void QuestionTest::unreadableFileIsToldAndKept() {
     running.program().objects.DeviceListView->insert("New| 00:00:5e:00:53:01", 0);
     QString question;
     AnswerNextQuestionWith(Qt::Key(key), question);
+    // Escape calls the quit off: the window is still there, and the user quits again, this time
+    // with Return.
+    bool backInTheProgram = false;
+    QString again;
+    if (key == Qt::Key_Escape) {
+        auto* after = new QTimer;
+        QObject::connect(after, &QTimer::timeout, after, [&, after] {
+            if (!question.isEmpty() && Shown("Requester") == nullptr) {
+                after->deleteLater();
+                backInTheProgram = running.program().objects.MainWindow->isOpen();
+                AnswerNextQuestionWith(Qt::Key_Return, again);
+                running.program().objects.App->returnId(platform::Application::kReturnIdQuit);
+            }
+        });
+        after->start(10);
+    }
     QCOMPARE(running.quit(), 0);
     QVERIFY2(question.contains("did not come from that file"), qPrintable(question));
+    if (key == Qt::Key_Escape) {
+        QVERIFY(backInTheProgram);
+        QVERIFY2(again.contains("did not come from that file"), qPrintable(again));
+    }
     const std::filesystem::path list = running.folder().listFile();
     switch (kind) {
         case Unreadable::OpenRefused:
@@ -165,6 +205,58 @@ void QuestionTest::escapeCallsAFailedQuitOff() {
     QVERIFY2(question.contains("could not be saved"), qPrintable(question));
     QVERIFY(backInTheProgram);
     QCOMPARE(running.folder().readListFile(), kNewFile);
+}
+
+void QuestionTest::sessionEndDuringAQuestionSaysWhatWasDone_data() {
+    QTest::addColumn<AtQuit>("atQuit");
+    QTest::addColumn<QString>("done");  // what the line on standard error says
+    QTest::addColumn<int>("status");
+    QTest::newRow("changed on disk") << AtQuit::ChangedOnDisk << "was saved as" << 0;
+    QTest::newRow("save fails") << AtQuit::SaveFails
+                                << "could not be saved, and the list file on disk is unchanged"
+                                << 1;
+    QTest::newRow("unreadable file") << AtQuit::FileUnreadable << "was saved as" << 0;
+}
+
+void QuestionTest::sessionEndDuringAQuestionSaysWhatWasDone() {
+    QFETCH(AtQuit, atQuit);
+    QFETCH(QString, done);
+    QFETCH(int, status);
+    FaultyFileCalls files;
+    if (atQuit == AtQuit::SaveFails) {
+        files.failCall(FileCall::Rename, EIO);
+    } else if (atQuit == AtQuit::FileUnreadable) {
+        files.failCall(FileCall::Open, EACCES, 0, 1);
+    }
+    RunningProgram running({.listFile = kOldFile, .files = &files, .noRequester = true});
+    if (atQuit == AtQuit::FileUnreadable) {
+        QTRY_VERIFY(Shown("Notice") != nullptr);
+        Shown("Notice")->button(QMessageBox::Ok)->click();
+        running.program().objects.DeviceListView->insert("New| 00:00:5e:00:53:01", 0);
+    } else {
+        running.program().objects.DeviceListView->remove(0);
+    }
+    if (atQuit == AtQuit::ChangedOnDisk) {
+        running.folder().writeListFile("Theirs| 00:00:5e:00:53:0a\n");
+    }
+    // The session ends while the question is on the screen.
+    QString question;
+    WhenAsked([&question](QMessageBox* shown) {
+        question = shown->text();
+        ::raise(SIGTERM);
+    });
+    std::ostringstream errors;
+    std::streambuf* const standardError = std::cerr.rdbuf(errors.rdbuf());
+    const int ended = running.quit();
+    std::cerr.rdbuf(standardError);
+    QCOMPARE(ended, status);
+    QVERIFY(!question.isEmpty());
+    const QString said = QString::fromStdString(errors.str());
+    QVERIFY2(said.endsWith(u'\n') && said.count(u'\n') == 1, qPrintable(said));
+    QVERIFY2(said.startsWith(QStringLiteral("Dorvale: ")), qPrintable(said));
+    QVERIFY2(said.contains(done), qPrintable(said));
+    QVERIFY2(!said.contains(question.section(QStringLiteral("\n\n"), 0, 0)),
+             qPrintable(said + " repeats the question " + question));
 }
 
 int main(int argc, char** argv) {

@@ -26,6 +26,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -160,5 +161,43 @@ TEST_P(SessionEnds, KeepAFileChangedMeanwhileAndTheChangeBesideIt) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, SessionEnds, testing::ValuesIn(kEveryWay),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The buses that dbus-launch started for a display: it notes each in ~/.dbus/session-bus, with
+// the process id of the bus. Each is ended here, as this test caused it.
+std::vector<std::string> BusesLaunchedFor(const fs::path& home) {
+    std::vector<std::string> buses;
+    const fs::path notes = home / ".dbus" / "session-bus";
+    std::error_code error;
+    for (const auto& note : fs::directory_iterator(notes, error)) {
+        buses.push_back(note.path().filename().string());
+        std::ifstream in(note.path());
+        std::string line;
+        constexpr std::string_view kPid = "DBUS_SESSION_BUS_PID=";
+        while (std::getline(in, line)) {
+            if (line.starts_with(kPid)) {
+                ::kill(static_cast<pid_t>(std::stol(line.substr(kPid.size()))), SIGTERM);
+            }
+        }
+    }
+    return buses;
+}
+
+// Started on a display without a session bus, where the D-Bus library would start one of its
+// own, the program starts none: no bus outlives it.
+TEST(WithoutASessionBus, NoBusIsStartedForTheProgram) {
+    XServer server;
+    Session session;
+    TemporaryFolder home;
+    Environment environment(
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.display()}, {"HOME", home.path()}});
+    environment.without("DBUS_SESSION_BUS_ADDRESS").without("XDG_RUNTIME_DIR");
+    Child instance({SESSION_INSTANCE_PATH, session.list().parent_path().parent_path().string()},
+                   environment.get());
+    ASSERT_EQ(instance.line(), "ready");
+    ::kill(instance.pid(), SIGTERM);
+    EXPECT_EQ(instance.wait(), 0);
+    EXPECT_EQ(ReadBytes(session.list()), kChanged);
+    EXPECT_EQ(BusesLaunchedFor(home.path()), std::vector<std::string>{});
+}
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Once running, it makes a change to the list (the first entry removed, one added on top) and
 // writes "ready"; then it takes commands on standard input: "quit" chooses the Quit menu item,
 // "close" presses the main window's close button. Every question it is asked is written as
-// "asked" on standard output and answered as when no one answers.
+// "asked" on standard output and answered as when no one answers. Where FOLDER is not the
+// user's to write, the list is the user's own, in $XDG_DATA_HOME or ~/.local/share.
 //
 //   session_instance FOLDER
 //
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     };
     Environment environment;
     environment.programDir = argv[1];
+    // The user's data folder, as an installed copy keeps its list there.
+    environment.dataFolder = ProcessEnvironment().dataFolder;
     environment.preferredLanguages = {"en"};
     environment.requester = &requester;
     environment.whenRunning = [](Program& program) {

@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 // Long enough for any machine; an end that takes longer is a hang.
 constexpr auto kMostWait = 30s;
 
-// The environment of this process with some variables replaced.
+// The environment of this process with some variables replaced, and some left out.
 class Environment {
   public:
     explicit Environment(const std::map<std::string, std::string>& replaced) {
@@ -42,6 +42,18 @@ class Environment {
             pointers_.push_back(entry.data());
         }
         pointers_.push_back(nullptr);
+    }
+    // Leaves the variable out.
+    Environment& without(const std::string& name) {
+        std::erase_if(entries_, [&](const std::string& entry) {
+            return entry.substr(0, entry.find('=')) == name;
+        });
+        pointers_.clear();
+        for (std::string& entry : entries_) {
+            pointers_.push_back(entry.data());
+        }
+        pointers_.push_back(nullptr);
+        return *this;
     }
     char** get() { return pointers_.data(); }
 

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <regex>
@@ -28,6 +29,7 @@
 #include "ProgramFixture.h"
 #include "platform/Application.h"
 #include "platform/Catalog.h"
+#include "platform/ListView.h"
 #include "platform/TrayIcon.h"
 #include "platform/help/HelpViewer.h"
 #include "shell/Program.h"
@@ -322,10 +324,13 @@ void Collect(QWidget* window, QStringList& texts, QStringList& qtTexts) {
 // A run in which the list file leads to questions at start or at quit.
 struct QuestionScene {
     const char* name;
-    bool unreadable = false;     // the list file cannot be opened at start
-    bool changedOnDisk = false;  // another program rewrites it while Dorvale runs
-    int failCreate = 0;          // creating a new list file fails with this error
-    int createsBefore = 0;       // after this many that work; -1: a second write fails instead
+    bool unreadable = false;        // the list file cannot be opened at start
+    bool changedOnDisk = false;     // another program rewrites it while Dorvale runs
+    int failCreate = 0;             // creating a new list file fails with this error
+    int createsBefore = 0;          // after this many that work; -1: a second write fails instead
+    bool folderNotFlushed = false;  // the new list is in place, its folder cannot be flushed
+    bool endedFromOutside = false;  // a signal ends the run: no one can be asked
+    bool emptied = false;           // the change leaves the list empty
     std::vector<std::size_t> answers;
 };
 
@@ -340,6 +345,19 @@ std::vector<QuestionScene> QuestionScenes() {
          .failCreate = ENOSPC,
          .createsBefore = -1,
          .answers = {1}},
+        {.name = "unreadable, ended, nothing to keep",
+         .unreadable = true,
+         .endedFromOutside = true,
+         .emptied = true,
+         .answers = {}},
+        {.name = "cannot save, ended",
+         .failCreate = ENOSPC,
+         .endedFromOutside = true,
+         .answers = {}},
+        {.name = "folder not flushed, ended",
+         .folderNotFlushed = true,
+         .endedFromOutside = true,
+         .answers = {}},
     };
 }
 
@@ -360,13 +378,30 @@ Asked AskedIn(const QuestionScene& scene, const std::string& catalog) {
                             .catalogs = {{"de", catalog}},
                             .files = &files});
     running.requester().answers.assign(scene.answers.begin(), scene.answers.end());
+    // A change to save, or none of the questions would come up.
+    platform::ListView& list = *running.program().objects.DeviceListView;
+    list.insert("C| 00:00:00:00:00:0c", platform::ListView::kInsertTop);
+    if (scene.emptied) {
+        while (list.entries() > 0) {
+            list.remove(0);
+        }
+    }
+    if (scene.folderNotFlushed) {
+        // The new list's own flush works; the folder's, right after the rename, fails.
+        files.failCall(FileCall::Fsync, EIO, 1, 1);
+    }
+    if (scene.endedFromOutside) {
+        ::raise(SIGTERM);
+    }
     if (scene.changedOnDisk) {
         running.folder().writeListFile("B| 00:00:00:00:00:0b\n");
     }
     if (scene.failCreate != 0) {
         if (scene.createsBefore < 0) {
             // The list written once, to the place of the list file; no more.
-            files.failWritesAfter(std::string("A| 00:00:00:00:00:0a\n").size(), scene.failCreate);
+            files.failWritesAfter(
+                std::string("C| 00:00:00:00:00:0c\nA| 00:00:00:00:00:0a\n").size(),
+                scene.failCreate);
         } else {
             files.failCall(FileCall::Create, scene.failCreate, scene.createsBefore);
         }
@@ -405,6 +440,11 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
             QWidget* window = ShowWindow(running, info.window);
             QVERIFY2(window != nullptr, info.objectName);
             Collect(window, texts, qtTexts);
+            // What the settings window's button says once it has forgotten the places.
+            if (auto* forget = window->findChild<QPushButton*>("ForgetWindowPositions")) {
+                forget->click();
+                texts << forget->text();
+            }
             HideWindow(running, info.window);
         }
         // The help viewer's notes, for a page and for files it cannot show.
@@ -492,6 +532,7 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
         // The system's reasons in the questions about the list file.
         QString::fromStdString(std::error_code(EACCES, std::generic_category()).message()),
         QString::fromStdString(std::error_code(ENOSPC, std::generic_category()).message()),
+        QString::fromStdString(std::error_code(EIO, std::generic_category()).message()),
         QStringLiteral("Nowhere")};
     leftOver += filledIn;
     for (const QString& text : texts + asked) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Process.h"
 #include "mac/Mac.h"
@@ -109,6 +110,43 @@ TEST(CommandInput, EndlessAndHugeInputsEndWithOneLine) {
     EXPECT_TRUE(listener.Drain().empty());
 }
 
+TEST(CommandInput, StreamsWithoutDevicesStopAfterABoundedAmount) {
+    UdpListener listener;
+    ASSERT_TRUE(listener.ok());
+    std::string lines;
+    for (int i = 0; i < 1000000; ++i) {
+        lines += "x\n";
+    }
+    lines += "00:11:22:33:44:55\n";  // past the limit: never read
+    struct Case {
+        const char* label;
+        std::string file;
+        std::string input;
+        std::string stop;  // the message that ends the reading
+    };
+    const Case cases[] = {
+        {"a million lines of a name that is nowhere", "-", lines,
+         "(standard input):1000000: too many lines without a device (1000000 lines or 64 MiB): "
+         "the rest is not read\n"},
+        {"random bytes without end", "/dev/urandom", "", "too many lines without a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RunOptions options;
+        options.input = c.input;
+        Result r =
+            RunWakeOnLan({"-i", "127.0.0.1", "-p", listener.portText(), "-f", c.file}, options);
+        EXPECT_EQ(r.status, 2) << Describe(r).substr(0, 2000);
+        EXPECT_EQ(r.out, "");
+        // At most a hundred messages of bad lines, then the stop, then the count.
+        EXPECT_EQ(Lines(r.err), 102u) << r.err.substr(0, 2000);
+        const std::size_t stop = r.err.find(c.stop);
+        ASSERT_NE(stop, std::string::npos) << r.err.substr(0, 2000);
+        EXPECT_NE(r.err.find("more bad entries not shown\n", stop), std::string::npos);
+    }
+    EXPECT_TRUE(listener.Drain().empty());
+}
+
 TEST(CommandInput, LongLinesAreReportedAndTheRestIsSent) {
     UdpListener listener;
     ASSERT_TRUE(listener.ok());
@@ -141,6 +179,37 @@ TEST(CommandInput, OutOfMemoryIsOneLineAndStatus1) {
         options);
     EXPECT_EQ(r.status, 1) << Describe(r);
     EXPECT_EQ(r.err, "WakeOnLAN: out of memory\n");
+#endif
+}
+
+TEST(CommandInput, DevicesWithSettingsOfTheirOwnAreKeptSmall) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#else
+    // 36,000 devices, each with a section of its own (a 1 MiB configuration)
+    // and one of 1,000 addresses on its list line: what they share is kept
+    // once, so they fit in 24 MiB of address space, and the summary has a
+    // line for each address, not for each device.
+    std::string config;
+    std::string list;
+    for (int i = 0; i < 36000; ++i) {
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02:00:00:%02x:%02x:%02x", (i >> 16) & 0xff, (i >> 8) & 0xff,
+                      i & 0xff);
+        config += "[" + std::string(mac) + "]\ndelay=" + std::to_string(i % 7) + "\n";
+        list += std::string(mac) + " 127.0." + std::to_string(i % 1000 / 250) + "." +
+                std::to_string(i % 250 + 1) + "\n";
+    }
+    TempFile configFile(config, 0600, "config");
+    TempFile listFile(list);
+    RunOptions options;
+    options.env = {{"WAKEONLAN_CONFIG", configFile.path()}};
+    options.memoryLimit = 24ul << 20;
+    Result r = RunWakeOnLan({"-c", "1", "-f", listFile.path()}, options);
+    EXPECT_EQ(r.status, 0) << Describe(r).substr(0, 2000);
+    EXPECT_EQ(Lines(r.out), 1000u);
+    EXPECT_TRUE(r.out.starts_with("Sent 36 packets for 36 devices to 127.0.0.1 port 9.\n"))
+        << r.out.substr(0, 200);
 #endif
 }
 

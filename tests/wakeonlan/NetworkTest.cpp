@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Namespace.h"
 #include "Process.h"
@@ -250,6 +251,36 @@ TEST(Destinations, OneOfSeveralFailsAndTheSummaryNamesOnlyTheOthers) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(Destinations(capture.Drain(2)),
               (std::vector<std::string>{"[ff02::1]:9", "[ff02::1]:9"}));
+}
+
+TEST(Unicast, HostsThatNeverAnswerArpTakeEveryCopyAndHoldUpNoOther) {
+    NetworkNamespace space;
+    if (!space.unavailable().empty()) {
+        GTEST_SKIP() << space.unavailable();
+    }
+    // v1 is up without an address: no one answers ARP for 10.50.x.x, so
+    // each packet waits in the kernel for its neighbour, as for a host that
+    // sleeps. Waiting packets fill a socket's send buffer: the copies of
+    // many such hosts must still all be queued, and counted.
+    ASSERT_TRUE(space.AddPair("v0", "v1", {"10.50.0.254/16"})) << space.error();
+    std::string list;
+    std::string summary;
+    for (int i = 1; i <= 400; ++i) {
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02:00:00:00:%02x:%02x", i >> 8, i & 0xff);
+        const std::string address =
+            "10.50." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
+        list += std::string(mac) + " " + address + "\n";
+        summary += "Sent 3 packets for " + std::string(mac) + " to " + address + " port 9.\n";
+    }
+    TempFile file(list);
+    TempFile config("# nothing: the list decides\n", 0600);
+    RunOptions options;
+    options.env = {{"WAKEONLAN_CONFIG", config.path()}};
+    Result r = RunWakeOnLan({"-f", file.path()}, options);
+    EXPECT_EQ(r.status, 0) << Describe(r).substr(0, 2000);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, summary);
 }
 
 TEST(Lookups, AResolverThatNeverAnswersIsGivenUpAfterTwoSeconds) {

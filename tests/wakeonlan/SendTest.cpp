@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "Process.h"
@@ -77,6 +78,38 @@ INSTANTIATE_TEST_SUITE_P(Gso, SendBoth, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Gso" : "OnePerMessage";
                          });
+
+TEST(Send, ItemsToManyDestinationsShareTheCallsAndCountTheirOwn) {
+    woltest::UdpListener first, second;
+    ASSERT_TRUE(first.ok() && second.ok());
+    const auto macs = Macs(300);
+    const wol::Destination planned = Loopback(9);  // each item sends to its own port
+    const wol::Password password{{1, 2, 3, 4, 0, 0}, 4};
+    std::uint32_t taken[3] = {0, 0, 0};
+    const wol::SendItem items[] = {
+        {&planned, first.port(), std::span(macs).first(200), nullptr, &taken[0], 0},
+        {&planned, second.port(), std::span(macs).subspan(200, 1), &password, &taken[1], 1},
+        {&planned, first.port(), std::span(macs).subspan(201), nullptr, &taken[2], 2},
+    };
+    std::vector<std::uint32_t> tags;
+    const wol::SentCallback onSent = [&](const wol::SendItem& item, const mac::MacAddress&) {
+        tags.push_back(item.tag);
+    };
+    wol::Sender sender;
+    sender.send(items, &onSent);
+    EXPECT_TRUE(sender.failures().empty());
+    EXPECT_EQ(sender.sent(), 300u);
+    EXPECT_EQ((std::vector<std::uint32_t>(taken, taken + 3)),
+              (std::vector<std::uint32_t>{200, 1, 99}));
+    ASSERT_EQ(tags.size(), 300u);
+    EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
+    auto atFirst = first.ReceiveCount(299);
+    ASSERT_EQ(atFirst.size(), 299u);
+    EXPECT_EQ(atFirst[199], wol::MagicPacket(macs[199]));
+    EXPECT_EQ(atFirst[200], wol::MagicPacket(macs[201]));
+    EXPECT_EQ(second.ReceiveCount(1),
+              (std::vector<std::vector<std::uint8_t>>{wol::MagicPacket(macs[200], &password)}));
+}
 
 TEST(Send, FailuresAreCountedPerDestinationAndReason) {
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

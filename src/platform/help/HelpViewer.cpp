@@ -160,7 +160,7 @@ class HelpViewer final : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override {
         closing_ = true;
-        if (!options_.settingsGroup.empty()) {
+        if (!options_.settingsGroup.empty() && (!options_.keepsPlace || options_.keepsPlace())) {
             QSettings().setValue(GeometryKey(options_.settingsGroup), saveGeometry());
         }
         QWidget::closeEvent(event);

@@ -27,6 +27,7 @@
 #include "wol/Config.h"
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
+#include "wol/Ethers.h"
 #include "wol/Interfaces.h"
 #include "wol/NeighboursCommand.h"
 #include "wol/Options.h"
@@ -39,6 +40,7 @@
 #include "wol/Send.h"
 #include "wol/Text.h"
 #include "wol/Wait.h"
+#include "wol/Wakes.h"
 
 namespace wol {
 namespace {
@@ -66,26 +68,6 @@ ConfigEnvironment EnvironmentForConfig() {
 
 // ---- the work -----------------------------------------------------------------
 
-struct Group {
-    const Settings* listed = nullptr;  // the address and port of its list lines
-    const Settings* sections[2] = {nullptr, nullptr};
-    std::vector<mac::MacAddress> macs;
-    // Filled by Prepare:
-    Resolved settings;
-    Plan plan;
-    std::optional<Password> password;
-    bool ready = false;
-    // Packets the kernel took, per destination of the plan.
-    std::vector<std::size_t> taken;
-};
-
-std::string ForWhom(const Group& group) {
-    if (group.macs.size() == 1) {
-        return mac::FormatMac(group.macs.front());
-    }
-    return std::to_string(group.macs.size()) + " devices";
-}
-
 void SleepUntil(const timespec& start, unsigned ms) {
     timespec when = start;
     when.tv_sec += ms / 1000;
@@ -97,6 +79,10 @@ void SleepUntil(const timespec& start, unsigned ms) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
     }
 }
+
+// How long after its last copy is due a packet that could not be queued is
+// still tried again.
+constexpr unsigned kRetryMs = 1000;
 
 class Run {
   public:
@@ -115,7 +101,9 @@ class Run {
     }
     void readEntries(const Options& options);
     void makeGroups();
-    void prepare(Group& group);
+    void prepare(WakeRoute& route);
+    void preparePasswords();
+    std::string forWhom(std::uint32_t route) const;
     void sendAll();
     void summarize();
     void waitForDevice(long long startMs);
@@ -132,12 +120,17 @@ class Run {
     Writer& err_;
     HostLookup lookUp_;
     std::function<WaitLookup(const std::string& host)> waitLookUp_;
+    EthersFile ethers_;
     Status status_;
     std::set<std::string> notesShown_;
     Options options_;
     LoadedConfig config_;
     EntryList entries_;
-    std::vector<Group> groups_;
+    WakeTable table_;
+    // Per entry of table_.passwords: the password, once read.
+    std::vector<std::optional<Password>> passwords_;
+    // Packets the kernel took, per wake and destination of its route's plan.
+    std::vector<std::uint32_t> taken_;
     std::optional<std::vector<Interface>> interfaces_;
     std::string interfacesError_;
     std::map<std::string, std::optional<Password>> passwordFiles_;
@@ -166,7 +159,7 @@ bool ReadList(int fd, ListParser& parser, std::string& reason) {
 }
 
 void Run::readEntries(const Options& options) {
-    const NameLookup lookUp = LookUpInEthers;
+    const NameLookup lookUp = [this](const std::string& name) { return ethers_.find(name); };
     for (std::string_view mac : options.macs) {
         AddArgument(entries_, mac, lookUp);
     }
@@ -192,6 +185,10 @@ void Run::readEntries(const Options& options) {
             reportProblem(kExitUsage, "cannot read " + Quote(display, 256) + ": " + reason);
         }
     }
+    if (!ethers_.problem().empty() && options.verbosity != Verbosity::Quiet) {
+        out_.flush();
+        err_ << "WakeOnLAN: warning: " << ethers_.problem() << '\n';
+    }
     for (const std::string& problem : entries_.problems) {
         reportProblem(kExitUsage, problem);
     }
@@ -211,64 +208,38 @@ void Run::readEntries(const Options& options) {
 }
 
 void Run::makeGroups() {
-    const bool sections = std::any_of(config_.files.begin(), config_.files.end(),
-                                      [](const ConfigFile& f) { return f.hasSections(); });
-    if (!sections && entries_.destinations.empty()) {
-        if (entries_.macs.empty()) {
-            return;
-        }
-        Group group;
-        group.macs = std::move(entries_.macs);
-        groups_.push_back(std::move(group));
-        return;
-    }
-    // Devices with the same layers of settings are planned together.
-    using Key = std::tuple<const Settings*, const Settings*, const Settings*>;
-    std::map<Key, std::size_t> index;
-    for (std::size_t device = 0; device < entries_.macs.size(); ++device) {
-        const mac::MacAddress& mac = entries_.macs[device];
-        const Settings* s[2] = {nullptr, nullptr};
-        for (std::size_t i = 0; i < config_.files.size() && i < 2; ++i) {
-            s[i] = config_.files[i].sectionFor(mac);
-        }
-        const std::uint32_t destination =
-            entries_.destinationOf.empty() ? 0 : entries_.destinationOf[device];
-        const Settings* listed =
-            destination != 0 ? &entries_.destinations[destination - 1] : nullptr;
-        auto [it, added] = index.emplace(Key{listed, s[0], s[1]}, groups_.size());
-        if (added) {
-            groups_.emplace_back();
-            groups_.back().listed = listed;
-            groups_.back().sections[0] = s[0];
-            groups_.back().sections[1] = s[1];
-        }
-        groups_[it->second].macs.push_back(mac);
-    }
+    table_ = GroupDevices(std::move(entries_.macs), entries_.destinationOf, entries_.destinations,
+                          options_.settings, config_.files);
+    std::vector<std::uint32_t>().swap(entries_.destinationOf);
 }
 
-void Run::prepare(Group& group) {
-    // Precedence: the address and port of the device's list line, the
-    // command line, the MAC's sections (user file, system file), the general
-    // keys (user file, system file).
-    const Settings* layers[6] = {group.listed,
-                                 &options_.settings,
-                                 group.sections[0],
-                                 group.sections[1],
-                                 config_.files.size() > 0 ? &config_.files[0].general : nullptr,
-                                 config_.files.size() > 1 ? &config_.files[1].general : nullptr};
-    group.settings = Resolve(layers);
-    const Resolved& r = group.settings;
-    std::string forWhom =
-        group.listed || group.sections[0] || group.sections[1] ? " for " + ForWhom(group) : "";
+std::string Run::forWhom(std::uint32_t route) const {
+    // Named only for a route of some devices' own: a list line's address or
+    // a section.
+    const WakeRoute& r = table_.routes[route];
+    const Settings* general[2] = {config_.files.size() > 0 ? &config_.files[0].general : nullptr,
+                                  config_.files.size() > 1 ? &config_.files[1].general : nullptr};
+    if (r.layer == nullptr || r.layer == &options_.settings || r.layer == general[0] ||
+        r.layer == general[1]) {
+        return std::string();
+    }
+    if (r.devices == 1) {
+        return " for " + mac::FormatMac(r.firstMac);
+    }
+    return " for " + std::to_string(r.devices) + " devices";
+}
 
+void Run::prepare(WakeRoute& route) {
+    const Resolved r = RouteSettings(route);
+    const std::uint32_t number = static_cast<std::uint32_t>(&route - table_.routes.data());
     Target target;
     const Resolution resolution = TargetFor(r, lookUp_, target);
     if (resolution.status != kExitOk) {
-        reportProblem(resolution.status, resolution.error + forWhom);
+        reportProblem(resolution.status, resolution.error + forWhom(number));
         return;
     }
 
-    std::span<const Interface> table;
+    std::span<const Interface> interfaces;
     if (target.mode != Mode::Address || !target.interface.empty()) {
         if (!interfaces_) {  // getifaddrs only when the plan needs the interfaces
             interfaces_.emplace();
@@ -281,63 +252,78 @@ void Run::prepare(Group& group) {
                           "cannot list the network interfaces: " + interfacesError_);
             return;
         }
-        table = *interfaces_;
+        interfaces = *interfaces_;
     }
-    group.plan = MakePlan(target, table);
-    for (const std::string& note : group.plan.notes) {
+    route.plan = MakePlan(target, interfaces);
+    for (const std::string& note : route.plan.notes) {
         reportNote(note);
     }
-    if (!group.plan.error.empty()) {
-        reportProblem(group.plan.errorIsUsage ? kExitUsage : kExitSendFailed,
-                      group.plan.error + forWhom);
+    std::vector<std::string>().swap(route.plan.notes);
+    if (!route.plan.error.empty()) {
+        reportProblem(route.plan.errorIsUsage ? kExitUsage : kExitSendFailed,
+                      route.plan.error + forWhom(number));
+        route.plan = Plan{};
         return;
     }
-    group.taken.assign(group.plan.destinations.size(), 0);
-
-    switch (r.password.kind) {
-        case PasswordSetting::Kind::None:
-            break;
-        case PasswordSetting::Kind::Inline:
-            group.password = r.password.value;
-            break;
-        case PasswordSetting::Kind::File: {
-            auto it = passwordFiles_.find(r.password.file);
-            if (it == passwordFiles_.end()) {
-                std::string error;
-                auto password = ReadPasswordFile(r.password.file, error);
-                if (!password) {
-                    reportProblem(kExitUsage, error);
-                }
-                it = passwordFiles_.emplace(r.password.file, password).first;
-            }
-            if (!it->second) {
-                return;
-            }
-            group.password = it->second;
-            break;
-        }
-    }
-    group.ready = true;
+    route.plan.destinations.shrink_to_fit();
+    route.ready = true;
 }
 
+void Run::preparePasswords() {
+    passwords_.assign(table_.passwords.size(), std::nullopt);
+    for (std::size_t i = 0; i < table_.passwords.size(); ++i) {
+        const PasswordSetting& setting = table_.passwords[i];
+        if (setting.kind == PasswordSetting::Kind::Inline) {
+            passwords_[i] = setting.value;
+            continue;
+        }
+        auto it = passwordFiles_.find(setting.file);
+        if (it == passwordFiles_.end()) {
+            std::string error;
+            auto password = ReadPasswordFile(setting.file, error);
+            if (!password) {
+                reportProblem(kExitUsage, error);
+            }
+            it = passwordFiles_.emplace(setting.file, password).first;
+        }
+        passwords_[i] = it->second;
+    }
+}
+
+namespace {
+
+// A wake can be sent when its route is planned and its password read.
+bool Ready(const WakeTable& table, const std::vector<std::optional<Password>>& passwords,
+           const Wake& wake) {
+    return table.routes[wake.route].ready &&
+           (wake.password == 0 || passwords[wake.password - 1].has_value());
+}
+
+}  // namespace
+
 void Run::sendAll() {
-    // Every copy of every group has its time: copy k of a group goes at
+    // Every copy of every wake has its time: copy k of a wake goes at
     // k * delay. Copies due at the same time go out together, in the order
-    // of the groups. The copies are taken in time order from a queue that
-    // holds the next copy of each group: its size is the number of groups,
-    // not of copies.
+    // of the wakes, many destinations to a system call. The copies are taken
+    // in time order from a queue that holds the next copy of each wake: its
+    // size is the number of wakes, not of copies.
     struct Event {
         unsigned atMs;
-        std::size_t group;
+        std::uint32_t wake;
         unsigned copy;
     };
     const auto later = [](const Event& a, const Event& b) {
-        return std::tie(a.atMs, a.group, a.copy) > std::tie(b.atMs, b.group, b.copy);
+        return std::tie(a.atMs, a.wake, a.copy) > std::tie(b.atMs, b.wake, b.copy);
     };
-    std::priority_queue<Event, std::vector<Event>, decltype(later)> events(later);
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-        if (groups_[g].ready && groups_[g].settings.count > 0) {
-            events.push(Event{0, g, 0});
+    std::vector<Event> queue;
+    queue.reserve(table_.wakes.size());  // one event a wake: it never moves as it grows
+    std::priority_queue<Event, std::vector<Event>, decltype(later)> events(later, std::move(queue));
+    unsigned lastMs = 0;
+    for (std::uint32_t w = 0; w < table_.wakes.size(); ++w) {
+        const Wake& wake = table_.wakes[w];
+        if (Ready(table_, passwords_, wake) && wake.count > 0 && table_.devicesOf(w) > 0) {
+            events.push(Event{0, w, 0});
+            lastMs = std::max(lastMs, (wake.count - 1u) * wake.delayMs);
         }
     }
 
@@ -349,45 +335,84 @@ void Run::sendAll() {
     }
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    const bool verbose = options_.verbosity == Verbosity::Verbose;
-    while (!events.empty()) {
-        const Event event = events.top();
-        events.pop();
-        Group& group = groups_[event.group];
-        if (event.copy + 1 < group.settings.count) {
-            events.push(Event{event.atMs + group.settings.delayMs, event.group, event.copy + 1});
+    {
+        timespec until = start;
+        const unsigned ms = lastMs + kRetryMs;
+        until.tv_sec += ms / 1000;
+        until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+        if (until.tv_nsec >= 1000000000L) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1000000000L;
         }
-        const Password* password = group.password ? &*group.password : nullptr;
-        if (options_.dryRun) {
-            for (const Destination& d : group.plan.destinations) {
-                for (const mac::MacAddress& mac : group.macs) {
-                    out_ << PacketText(d, mac, password,
-                                       CopyInfo{event.copy + 1, group.settings.count, event.atMs});
+        sender.retryUntil(until);
+    }
+    const bool verbose = options_.verbosity == Verbosity::Verbose;
+    std::vector<Event> due;
+    std::vector<SendItem> items;
+    // -v: a line for each packet taken, "sent MAC to DESTINATION, copy K of N".
+    const SendItem* described = nullptr;
+    std::string tail;
+    const SentCallback onSent = [&](const SendItem& item, const mac::MacAddress& mac) {
+        if (described != &item) {
+            const Event& event = due[item.tag];
+            const Destination d = WithPort(*item.destination, item.port);
+            tail = " to " + d.describe() + (d.ifindex ? "" : " (routed)") + ", copy " +
+                   std::to_string(event.copy + 1) + " of " +
+                   std::to_string(table_.wakes[event.wake].count) + "\n";
+            described = &item;
+        }
+        char text[17];
+        mac::FormatMac(mac, text);
+        out_ << "sent " << std::string_view(text, sizeof text) << tail;
+    };
+    // The copies due at one time are taken a few thousand at a time, so
+    // that nothing grows with the number of wakes but the queue.
+    constexpr std::size_t kEventsPerCall = 4096;
+    while (!events.empty()) {
+        const unsigned atMs = events.top().atMs;
+        if (atMs && !options_.dryRun) {
+            SleepUntil(start, atMs);
+        }
+        while (!events.empty() && events.top().atMs == atMs) {
+            due.clear();
+            while (!events.empty() && events.top().atMs == atMs && due.size() < kEventsPerCall) {
+                const Event event = events.top();
+                events.pop();
+                const Wake& wake = table_.wakes[event.wake];
+                if (event.copy + 1 < wake.count) {
+                    events.push(Event{event.atMs + wake.delayMs, event.wake, event.copy + 1});
+                }
+                due.push_back(event);
+            }
+            if (options_.dryRun) {
+                for (const Event& event : due) {
+                    const Wake& wake = table_.wakes[event.wake];
+                    const Password* password =
+                        wake.password ? &*passwords_[wake.password - 1] : nullptr;
+                    for (const Destination& planned : table_.routes[wake.route].plan.destinations) {
+                        const Destination d = WithPort(planned, wake.port);
+                        for (const mac::MacAddress& mac : table_.macsOf(event.wake)) {
+                            out_ << PacketText(d, mac, password,
+                                               CopyInfo{event.copy + 1, wake.count, event.atMs});
+                        }
+                    }
+                }
+                continue;
+            }
+            items.clear();
+            for (std::size_t e = 0; e < due.size(); ++e) {
+                const Wake& wake = table_.wakes[due[e].wake];
+                const Password* password =
+                    wake.password ? &*passwords_[wake.password - 1] : nullptr;
+                const auto& destinations = table_.routes[wake.route].plan.destinations;
+                for (std::size_t k = 0; k < destinations.size(); ++k) {
+                    items.push_back(
+                        SendItem{&destinations[k], wake.port, table_.macsOf(due[e].wake), password,
+                                 &taken_[wake.taken + k], static_cast<std::uint32_t>(e)});
                 }
             }
-            continue;
-        }
-        if (event.atMs) {
-            SleepUntil(start, event.atMs);
-        }
-        for (std::size_t index = 0; index < group.plan.destinations.size(); ++index) {
-            const Destination& d = group.plan.destinations[index];
-            const std::size_t before = sender.sent();
-            if (verbose) {
-                std::string tail = " to " + d.describe() + (d.ifindex ? "" : " (routed)") +
-                                   ", copy " + std::to_string(event.copy + 1) + " of " +
-                                   std::to_string(group.settings.count) + "\n";
-                std::function<void(const mac::MacAddress&)> onSent =
-                    [&](const mac::MacAddress& mac) {
-                        char text[17];
-                        mac::FormatMac(mac, text);
-                        out_ << "sent " << std::string_view(text, sizeof text) << tail;
-                    };
-                sender.send(d, group.macs, password, &onSent);
-            } else {
-                sender.send(d, group.macs, password, nullptr);
-            }
-            group.taken[index] += sender.sent() - before;
+            described = nullptr;
+            sender.send(items, verbose ? &onSent : nullptr);
         }
         if (verbose) {
             out_.flush();  // each copy's lines as it goes, not all at the end
@@ -402,15 +427,63 @@ void Run::summarize() {
     if (options_.verbosity != Verbosity::Normal || options_.dryRun) {
         return;
     }
-    for (const Group& group : groups_) {
-        if (!group.ready) {
-            continue;
+    // One line for each route, port and whether a password went with it,
+    // with the counts of all the devices sent there, not a line per device;
+    // the lines in the order of their first device. The wakes of a line are
+    // found by sorting their numbers: nothing is kept per line but where its
+    // wakes begin.
+    const auto key = [this](std::uint32_t w) {
+        const Wake& wake = table_.wakes[w];
+        return std::tuple{wake.route, wake.port, wake.password != 0};
+    };
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t w = 0; w < table_.wakes.size(); ++w) {
+        if (Ready(table_, passwords_, table_.wakes[w])) {
+            order.push_back(w);
         }
-        const std::string line =
-            SentSummary(ForWhom(group), group.plan.destinations, group.taken,
-                        group.macs.size() * group.settings.count, group.password.has_value());
-        if (!line.empty()) {
-            out_ << line << '\n';
+    }
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::tuple_cat(key(a), std::tuple{a}) < std::tuple_cat(key(b), std::tuple{b});
+    });
+    struct Line {
+        std::uint32_t firstWake;  // also the smallest: the order of the lines
+        std::uint32_t start;      // in `order`
+    };
+    std::vector<Line> runs;
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || key(order[i]) != key(order[i - 1])) {
+            runs.push_back(Line{order[i], i});
+        }
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const Line& a, const Line& b) { return a.firstWake < b.firstWake; });
+    std::vector<Destination> destinations;
+    std::vector<std::size_t> taken;
+    for (const Line& run : runs) {
+        const Wake& first = table_.wakes[run.firstWake];
+        const auto& planned = table_.routes[first.route].plan.destinations;
+        destinations.clear();
+        for (const Destination& d : planned) {
+            destinations.push_back(WithPort(d, first.port));
+        }
+        taken.assign(planned.size(), 0);
+        std::size_t devices = 0;
+        std::size_t expected = 0;  // per destination
+        for (std::size_t i = run.start; i < order.size() && key(order[i]) == key(run.firstWake);
+             ++i) {
+            const Wake& wake = table_.wakes[order[i]];
+            devices += table_.devicesOf(order[i]);
+            expected += std::size_t{table_.devicesOf(order[i])} * wake.count;
+            for (std::size_t k = 0; k < planned.size(); ++k) {
+                taken[k] += taken_[wake.taken + k];
+            }
+        }
+        const std::string whom = devices == 1 ? mac::FormatMac(table_.macs[first.first])
+                                              : std::to_string(devices) + " devices";
+        const std::string text =
+            SentSummary(whom, destinations, taken, expected, first.password != 0);
+        if (!text.empty()) {
+            out_ << text << '\n';
         }
     }
 }
@@ -430,10 +503,8 @@ void Run::waitForDevice(long long startMs) {
         }
         return;
     }
-    const bool anySent = std::any_of(groups_.begin(), groups_.end(), [](const Group& group) {
-        return std::any_of(group.taken.begin(), group.taken.end(),
-                           [](std::size_t taken) { return taken > 0; });
-    });
+    const bool anySent =
+        std::any_of(taken_.begin(), taken_.end(), [](std::uint32_t taken) { return taken > 0; });
     if (!anySent) {
         reportProblem(kExitSendFailed, "nothing was sent: not waiting for " + where);
         return;
@@ -521,9 +592,16 @@ int Run::main(std::span<const std::string_view> args) {
     }
     readEntries(options_);
     makeGroups();
-    for (Group& group : groups_) {
-        prepare(group);
+    for (WakeRoute& route : table_.routes) {
+        prepare(route);
     }
+    preparePasswords();
+    std::size_t counters = 0;
+    for (Wake& wake : table_.wakes) {
+        wake.taken = static_cast<std::uint32_t>(counters);
+        counters += table_.routes[wake.route].plan.destinations.size();
+    }
+    taken_.assign(counters, 0);
     const long long startMs = NowMs();
     sendAll();
     summarize();

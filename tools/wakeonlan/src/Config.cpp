@@ -1,6 +1,7 @@
 #include "wol/Config.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "wol/AddressText.h"
 #include "wol/Lines.h"
@@ -192,6 +193,40 @@ void MergeInto(Settings& into, const Settings& from) {
     }
 }
 
+// The text that tells two sets of keys apart.
+std::string SettingsKey(const Settings& layer) {
+    std::string key;
+    const auto text = [&key](const std::optional<std::string>& value) {
+        key += value ? "=" + *value : "-";
+        key += '\0';
+    };
+    const auto flag = [&key](const std::optional<bool>& value) {
+        key += value ? (*value ? 'y' : 'n') : '-';
+    };
+    const auto number = [&key](const auto& value) {
+        key += value ? std::to_string(*value) : "-";
+        key += ',';
+    };
+    text(layer.address);
+    text(layer.interface);
+    flag(layer.ipv6);
+    flag(layer.raw);
+    flag(layer.unicast);
+    number(layer.port);
+    number(layer.count);
+    number(layer.delayMs);
+    if (layer.password) {
+        const PasswordSetting& password = *layer.password;
+        key += static_cast<char>('0' + static_cast<int>(password.kind));
+        key += password.file;
+        key += '\0';
+        key.append(reinterpret_cast<const char*>(password.value.bytes.data()),
+                   password.value.bytes.size());
+        key += static_cast<char>(password.value.size);
+    }
+    return key;
+}
+
 }  // namespace
 
 std::optional<bool> ParseBool(std::string_view text) {
@@ -275,7 +310,11 @@ const Settings* ConfigFile::sectionFor(const mac::MacAddress& mac) const {
     if (it == sections.end() || it->first != mac) {
         return nullptr;
     }
-    return &it->second;
+    return &sectionSettings[it->second];
+}
+
+std::string ConfigFile::sectionOrigin(const mac::MacAddress& mac) const {
+    return path + ", section [" + mac::FormatMac(mac) + "]";
 }
 
 bool ParseConfig(std::string_view text, const std::string& path, const ConfigParseOptions& options,
@@ -321,9 +360,7 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
                                             " is not a MAC address (expected " +
                                             std::string(mac::kMacForms) + ")");
             }
-            Settings section;
-            section.origin = path + ", section [" + mac::FormatMac(*mac) + "]";
-            sections.emplace_back(*mac, std::move(section));
+            sections.emplace_back(*mac, Settings());
             sectionLines.push_back(lineNumber);
             sectionRawLine.push_back(0);
             currentSection = sections.size() - 1;
@@ -388,7 +425,19 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         }
     }
     sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(kept), sections.end());
-    out.sections = std::move(sections);
+
+    // Each different set of keys once.
+    std::unordered_map<std::string, std::uint32_t> known;
+    out.sections.reserve(sections.size());
+    for (auto& [mac, settings] : sections) {
+        const auto [it, added] = known.emplace(
+            SettingsKey(settings), static_cast<std::uint32_t>(out.sectionSettings.size()));
+        if (added) {
+            out.sectionSettings.push_back(std::move(settings));
+        }
+        out.sections.emplace_back(mac, it->second);
+    }
+    out.sectionSettings.shrink_to_fit();
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "wol/Entries.h"
 
-#include <netinet/ether.h>
-
 #include <cstring>
 
 #include "devices/DeviceEntry.h"
@@ -145,16 +143,6 @@ void AddWithDestination(EntryList& list, const mac::MacAddress& mac,
 
 }  // namespace
 
-std::optional<mac::MacAddress> LookUpInEthers(const std::string& name) {
-    ether_addr address{};
-    if (ether_hostton(name.c_str(), &address) != 0) {
-        return std::nullopt;
-    }
-    mac::MacAddress mac;
-    std::memcpy(mac.bytes.data(), address.ether_addr_octet, mac.bytes.size());
-    return mac;
-}
-
 bool LooksLikeHostName(std::string_view text) {
     if (text.empty() || text.size() > 253) {
         return false;
@@ -209,6 +197,27 @@ void ListParser::finish() {
 }
 
 void ListParser::take(const Line& line) {
+    const std::size_t devices = list_.macs.size();
+    takeLine(line);
+    if (list_.macs.size() != devices || list_.full) {
+        return;
+    }
+    ++linesWithoutDevice_;
+    bytesWithoutDevice_ += line.bytes + 1;
+    if (linesWithoutDevice_ >= kMaxLinesWithoutDevice ||
+        bytesWithoutDevice_ >= kMaxBytesWithoutDevice) {
+        tooManyLines_ = true;
+        // Shown even past the cap on messages: it tells why the list was cut.
+        ++list_.problemCount;
+        list_.problems.push_back(Escape(displayName_) + ":" + std::to_string(line.number) +
+                                 ": too many lines without a device (" +
+                                 std::to_string(kMaxLinesWithoutDevice) + " lines or " +
+                                 std::to_string(kMaxBytesWithoutDevice >> 20) +
+                                 " MiB): the rest is not read");
+    }
+}
+
+void ListParser::takeLine(const Line& line) {
     // Fast path: a bare MAC, as in a long generated list.
     if (line.kind == Line::Kind::Text && list_.macs.size() < kMaxDevices) {
         if (const auto mac = mac::ParseMac(line.text)) {

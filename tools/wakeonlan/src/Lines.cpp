@@ -24,10 +24,11 @@ std::string LineProblem(Line::Kind kind) {
 
 Line LineSplitter::emit(Line::Kind kind, std::string_view text) {
     ++number_;
+    const std::size_t bytes = kind == Line::Kind::Text ? text.size() : skipped_;
     if (number_ == 1 && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
     }
-    return Line{kind, text, number_};
+    return Line{kind, text, number_, bytes};
 }
 
 std::optional<Line> LineSplitter::next() {
@@ -62,8 +63,9 @@ std::optional<Line> LineSplitter::next() {
         }
         if (skipping_) {
             skipping_ = false;
+            const Line line = emit(Line::Kind::TooLong, {});
             skipped_ = 0;
-            return emit(Line::Kind::TooLong, {});
+            return line;
         }
         if (!partial_.empty()) {
             clearPartial_ = true;

@@ -6,7 +6,6 @@
 #include <netinet/udp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,102 +17,60 @@
 namespace wol {
 namespace {
 
-constexpr std::size_t kBatch = 1024;      // UIO_MAXIOV: the most sendmmsg takes at once
-constexpr std::size_t kGsoSegments = 64;  // UDP_MAX_SEGMENTS of older kernels
-constexpr std::size_t kGsoBatch = 64;     // messages of kGsoSegments: 4096 packets a call
+constexpr std::size_t kBatch = 1024;         // UIO_MAXIOV: the most sendmmsg takes at once
+constexpr std::size_t kGsoSegments = 64;     // UDP_MAX_SEGMENTS of older kernels
+constexpr std::size_t kBatchPackets = 4096;  // packets built ahead of one sendmmsg
+constexpr std::size_t kSlot = kEthernetHeaderSize + kMagicSize + 6;  // the largest frame
+// Sockets of one kind: each has a send buffer of its own for the packets
+// that wait for a neighbour.
+constexpr std::size_t kMaxSockets = 64;
+// As much as the system lets an unprivileged socket have (it caps the value
+// at net.core.wmem_max): packets waiting for a neighbour fill it.
+constexpr int kSendBuffer = 4 << 20;
+// Without a retry time, how long refusals may be waited out in a row.
+constexpr long kStallLimitMs = 1000;
 
-}  // namespace
-
-Sender::~Sender() {
-    if (udp4_ >= 0 && ownUdp4_) {
-        close(udp4_);
-    }
-    if (udp6_ >= 0) {
-        close(udp6_);
-    }
-    if (raw_ >= 0) {
-        close(raw_);
-    }
+long MsUntil(const timespec& when) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (when.tv_sec - now.tv_sec) * 1000L + (when.tv_nsec - now.tv_nsec) / 1000000L;
 }
 
-int Sender::openSocket(Destination::Kind kind, int& error) {
-    int* fd = nullptr;
-    int* saved = nullptr;
-    int domain = AF_INET;
-    int type = SOCK_DGRAM | SOCK_CLOEXEC;
-    switch (kind) {
-        case Destination::Kind::Udp4:
-            fd = &udp4_;
-            saved = &udp4Error_;
-            break;
-        case Destination::Kind::Udp6:
-            fd = &udp6_;
-            saved = &udp6Error_;
-            domain = AF_INET6;
-            break;
-        case Destination::Kind::Raw:
-            fd = &raw_;
-            saved = &rawError_;
-            domain = AF_PACKET;
-            type = SOCK_RAW | SOCK_CLOEXEC;
-            break;
+timespec MsFromNow(long ms) {
+    timespec when{};
+    clock_gettime(CLOCK_MONOTONIC, &when);
+    when.tv_sec += ms / 1000;
+    when.tv_nsec += (ms % 1000) * 1000000L;
+    if (when.tv_nsec >= 1000000000L) {
+        when.tv_sec += 1;
+        when.tv_nsec -= 1000000000L;
     }
-    if (*fd >= 0 || *saved != 0) {
-        error = *saved;
-        return *fd;
-    }
-    // Protocol 0 on the packet socket: it only sends, and receives nothing.
-    *fd = socket(domain, type, 0);
-    if (*fd < 0) {
-        *saved = errno;
-        error = errno;
-        return -1;
-    }
-    if (kind == Destination::Kind::Udp4) {
-        int on = 1;
-        if (setsockopt(*fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
-            *saved = errno;
-            error = errno;
-            close(*fd);
-            *fd = -1;
-            return -1;
-        }
-    }
-    return *fd;
+    return when;
 }
 
-void Sender::fail(const Destination& destination, int error, std::size_t packets) {
-    std::string where = destination.describe();
-    for (SendFailure& f : failures_) {
-        if (f.error == error && f.destination == where) {
-            f.packets += packets;
-            return;
-        }
-    }
-    SendFailure failure{where, error, packets, std::string()};
-    if (destination.kind == Destination::Kind::Raw && (error == EPERM || error == EACCES)) {
-        failure.hint =
-            "raw frames need the CAP_NET_RAW capability: run as root or give the program "
-            "cap_net_raw, or send over UDP without --raw";
-    }
-    failures_.push_back(std::move(failure));
+bool GsoRefused(int error) {
+    return error == EIO || error == EINVAL || error == ENOPROTOOPT || error == EOPNOTSUPP ||
+           error == EMSGSIZE;
 }
-
-namespace {
 
 // What every packet to one destination shares: its address and the control
 // messages (the interface, and for UDP GSO the size of each datagram).
 struct Header {
-    const void* name = nullptr;
-    socklen_t nameSize = 0;
+    Destination destination;  // with the item's port
     sockaddr_ll link{};
     alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in6_pktinfo)) +
                                            CMSG_SPACE(sizeof(std::uint16_t))] = {};
+    const void* name = nullptr;
+    socklen_t nameSize = 0;
     std::size_t pktinfoSize = 0;  // bytes of `control` used by the PKTINFO message
     std::size_t gsoSize = 0;      // bytes used with the UDP_SEGMENT message too
 
-    void set(const Destination& d, std::size_t packetSize) {
+    void set(const Destination& to, std::uint16_t port, std::size_t packetSize) {
+        destination = WithPort(to, port);
+        const Destination& d = destination;
         std::memset(control, 0, sizeof control);
+        pktinfoSize = 0;
+        gsoSize = 0;
         auto* c = reinterpret_cast<cmsghdr*>(control);
         switch (d.kind) {
             case Destination::Kind::Udp4:
@@ -144,6 +101,7 @@ struct Header {
                 }
                 break;
             case Destination::Kind::Raw:
+                link = sockaddr_ll{};
                 link.sll_family = AF_PACKET;
                 link.sll_protocol = htons(kEtherTypeWakeOnLan);
                 link.sll_ifindex = static_cast<int>(d.ifindex);
@@ -163,152 +121,340 @@ struct Header {
     }
 };
 
-// How long a send may wait for a full queue to drain before its packets
-// count as failed: a stuck device must not hold the command for ever.
-constexpr int kStallLimitMs = 1000;
-
-class Stall {
-  public:
-    // Waits a little for `fd` to take more; false once the limit is spent.
-    bool waitFor(int fd, int error) {
-        if (waitedMs_ >= kStallLimitMs) {
-            return false;
-        }
-        timespec before{};
-        clock_gettime(CLOCK_MONOTONIC, &before);
-        if (error == EAGAIN) {
-            pollfd ready{fd, POLLOUT, 0};
-            poll(&ready, 1, kStallLimitMs - waitedMs_);
-        } else {
-            poll(nullptr, 0, 1);  // ENOBUFS: the device queue, which poll cannot watch
-        }
-        timespec after{};
-        clock_gettime(CLOCK_MONOTONIC, &after);
-        const long elapsedMs =
-            (after.tv_sec - before.tv_sec) * 1000L + (after.tv_nsec - before.tv_nsec) / 1000000L;
-        waitedMs_ += static_cast<int>(std::max(1L, elapsedMs));
-        return true;
-    }
-
-  private:
-    int waitedMs_ = 0;
+// One message of a sendmmsg call: `count` packets of one item.
+struct Message {
+    std::size_t item;
+    std::size_t header;
+    std::size_t first;  // of the item's MACs
+    std::size_t count;
 };
-
-bool GsoRefused(int error) {
-    return error == EIO || error == EINVAL || error == ENOPROTOOPT || error == EOPNOTSUPP ||
-           error == EMSGSIZE;
-}
 
 }  // namespace
 
-void Sender::send(const Destination& destination, std::span<const mac::MacAddress> macs,
-                  const Password* password,
-                  const std::function<void(const mac::MacAddress&)>* onSent) {
-    if (macs.empty()) {
+Destination WithPort(const Destination& destination, std::uint16_t port) {
+    Destination d = destination;
+    if (port != 0) {
+        d.v4.sin_port = htons(port);
+        d.v6.sin6_port = htons(port);
+    }
+    return d;
+}
+
+Sender::~Sender() {
+    for (Pool* pool : {&udp4_, &udp6_, &raw_}) {
+        for (std::size_t i = 0; i < pool->fds.size(); ++i) {
+            if (i > 0 || !pool->keepFirst) {
+                close(pool->fds[i]);
+            }
+        }
+    }
+}
+
+void Sender::UseIpv4Socket(int fd) {
+    udp4_.fds.insert(udp4_.fds.begin(), fd);
+    udp4_.full.insert(udp4_.full.begin(), false);
+    udp4_.current = 0;
+    udp4_.keepFirst = true;
+}
+
+Sender::Pool& Sender::poolFor(Destination::Kind kind) {
+    switch (kind) {
+        case Destination::Kind::Udp4:
+            return udp4_;
+        case Destination::Kind::Udp6:
+            return udp6_;
+        case Destination::Kind::Raw:
+            break;
+    }
+    return raw_;
+}
+
+int Sender::openSocket(Destination::Kind kind, int& error) {
+    int domain = AF_INET;
+    int type = SOCK_DGRAM | SOCK_CLOEXEC;
+    if (kind == Destination::Kind::Udp6) {
+        domain = AF_INET6;
+    } else if (kind == Destination::Kind::Raw) {
+        domain = AF_PACKET;
+        type = SOCK_RAW | SOCK_CLOEXEC;
+    }
+    // Protocol 0 on the packet socket: it only sends, and receives nothing.
+    const int fd = socket(domain, type, 0);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (kind == Destination::Kind::Udp4) {
+        int on = 1;
+        if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+            error = errno;
+            close(fd);
+            return -1;
+        }
+    }
+    // Best effort: the system's own size is the fallback.
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
+    return fd;
+}
+
+int Sender::currentSocket(Destination::Kind kind, int& error) {
+    Pool& pool = poolFor(kind);
+    if (pool.fds.empty()) {
+        if (pool.openError != 0) {
+            error = pool.openError;
+            return -1;
+        }
+        const int fd = openSocket(kind, error);
+        if (fd < 0) {
+            pool.openError = error;
+            return -1;
+        }
+        pool.fds.push_back(fd);
+        pool.full.push_back(false);
+        pool.current = 0;
+    }
+    return pool.fds[pool.current];
+}
+
+bool Sender::nextSocket(Destination::Kind kind) {
+    Pool& pool = poolFor(kind);
+    pool.full[pool.current] = true;
+    for (std::size_t i = 0; i < pool.fds.size(); ++i) {
+        if (!pool.full[i]) {
+            pool.current = i;
+            return true;
+        }
+    }
+    if (pool.fds.size() >= kMaxSockets) {
+        return false;
+    }
+    int error = 0;
+    const int fd = openSocket(kind, error);
+    if (fd < 0) {
+        return false;  // out of descriptors, say: the sockets there are must do
+    }
+    pool.fds.push_back(fd);
+    pool.full.push_back(false);
+    pool.current = pool.fds.size() - 1;
+    return true;
+}
+
+bool Sender::waitForRoom(Destination::Kind kind, int error) {
+    if (!retrySet_ && !stalling_) {
+        stallUntil_ = MsFromNow(kStallLimitMs);
+        stalling_ = true;
+    }
+    const long left = MsUntil(retrySet_ ? retryUntil_ : stallUntil_);
+    if (left <= 0) {
+        return false;
+    }
+    Pool& pool = poolFor(kind);
+    if (error != EAGAIN) {
+        poll(nullptr, 0, 1);  // ENOBUFS: the device queue, which poll cannot watch
+        return true;
+    }
+    std::vector<pollfd> ready;
+    for (const int fd : pool.fds) {
+        ready.push_back(pollfd{fd, POLLOUT, 0});
+    }
+    if (poll(ready.data(), ready.size(), static_cast<int>(left)) > 0) {
+        for (std::size_t i = 0; i < ready.size(); ++i) {
+            if (ready[i].revents & POLLOUT) {
+                pool.full[i] = false;
+                pool.current = i;
+            }
+        }
+    }
+    return true;
+}
+
+void Sender::fail(const SendItem& item, int error, std::size_t packets) {
+    const Destination& destination = *item.destination;
+    std::string where = WithPort(destination, item.port).describe();
+    auto [it, added] = failureIndex_.emplace(std::pair{where, error}, failures_.size());
+    if (!added) {
+        failures_[it->second].packets += packets;
+        return;
+    }
+    SendFailure failure{std::move(where), error, packets, std::string()};
+    if (destination.kind == Destination::Kind::Raw && (error == EPERM || error == EACCES)) {
+        failure.hint =
+            "raw frames need the CAP_NET_RAW capability: run as root or give the program "
+            "cap_net_raw, or send over UDP without --raw";
+    }
+    failures_.push_back(std::move(failure));
+}
+
+void Sender::send(std::span<const SendItem> items, const SentCallback* onSent) {
+    for (const Destination::Kind kind :
+         {Destination::Kind::Udp4, Destination::Kind::Udp6, Destination::Kind::Raw}) {
+        sendKind(items, kind, onSent);
+    }
+}
+
+void Sender::sendKind(std::span<const SendItem> items, Destination::Kind kind,
+                      const SentCallback* onSent) {
+    const auto mine = [&](const SendItem& item) {
+        return item.destination->kind == kind && !item.macs.empty();
+    };
+    if (std::none_of(items.begin(), items.end(), mine)) {
         return;
     }
     int error = 0;
-    int fd = openSocket(destination.kind, error);
+    int fd = currentSocket(kind, error);
     if (fd < 0) {
-        fail(destination, error, macs.size());
+        for (const SendItem& item : items) {
+            if (mine(item)) {
+                fail(item, error, item.macs.size());
+            }
+        }
         return;
     }
-    const bool raw = destination.kind == Destination::Kind::Raw;
-    const std::size_t payload = kMagicSize + (password ? password->size : 0);
-    const std::size_t frame = (raw ? kEthernetHeaderSize : 0) + payload;
-    Header header;
-    header.set(destination, payload);
-
-    // UDP GSO: one message carries up to kGsoSegments datagrams of the same
-    // size, which the kernel (or the NIC) splits; a receiver still gets one
-    // datagram per packet. Without it (raw frames, a kernel or device that
-    // refuses it, WAKEONLAN_NO_GSO set), one message per packet.
-    const bool gso = !raw && gsoAllowed_ && macs.size() > 1;
-    const std::size_t perMessage = gso ? kGsoSegments : 1;
-    const std::size_t messagesNeeded = (macs.size() + perMessage - 1) / perMessage;
-    const std::size_t batch = std::min(messagesNeeded, gso ? kGsoBatch : kBatch);
-    // Kept from call to call: a large buffer freed and taken again would be
-    // fresh pages to fault in each time.
-    std::vector<std::uint8_t>& buffers = buffers_;
-    if (buffers.size() < batch * perMessage * frame) {
-        buffers.resize(batch * perMessage * frame);
+    const bool raw = kind == Destination::Kind::Raw;
+    if (buffers_.size() < kBatchPackets * kSlot) {
+        // Kept from call to call: a large buffer freed and taken again
+        // would be fresh pages to fault in each time.
+        buffers_.resize(kBatchPackets * kSlot);
     }
-    std::vector<iovec> iovecs(batch);
-    std::vector<mmsghdr> messages(batch);
-    std::vector<std::size_t> counts(batch);
+    std::vector<Header> headers;
+    headers.reserve(kBatch);
+    std::vector<Message> messages;
+    std::vector<iovec> iovecs(kBatch);
+    std::vector<mmsghdr> msgs(kBatch);
 
-    std::size_t next = 0;  // first MAC not yet in a message
-    while (next < macs.size()) {
-        std::size_t n = 0;  // messages in this call
-        std::size_t firstMac = next;
-        for (; n < batch && next < macs.size(); ++n) {
-            std::size_t count = std::min(perMessage, macs.size() - next);
-            std::uint8_t* start = buffers.data() + n * perMessage * frame;
+    std::size_t item = 0;  // the first MAC not yet in a message: items[item].macs[first]
+    std::size_t first = 0;
+    while (item < items.size()) {
+        // Fill one call: at most kBatch messages of kBatchPackets packets.
+        // UDP GSO: one message carries up to kGsoSegments datagrams of the
+        // same size, which the kernel (or the NIC) splits; a receiver still
+        // gets one datagram per packet.
+        headers.clear();
+        messages.clear();
+        std::size_t packets = 0;
+        std::size_t lastItem = items.size();
+        while (item < items.size() && messages.size() < kBatch) {
+            const SendItem& it = items[item];
+            if (!mine(it) || first >= it.macs.size()) {
+                ++item;
+                first = 0;
+                continue;
+            }
+            const bool gso = !raw && gsoAllowed_ && it.macs.size() - first > 1;
+            const std::size_t count =
+                std::min({gso ? kGsoSegments : 1, it.macs.size() - first, kBatchPackets - packets});
+            if (count == 0) {
+                break;
+            }
+            const std::size_t payload = kMagicSize + (it.password ? it.password->size : 0);
+            if (lastItem != item) {
+                headers.emplace_back();
+                headers.back().set(*it.destination, it.port, payload);
+                lastItem = item;
+            }
+            const Header& header = headers.back();
+            const std::size_t frame = (raw ? kEthernetHeaderSize : 0) + payload;
+            std::uint8_t* start = buffers_.data() + packets * kSlot;
+            // GSO needs the datagrams back to back: a message's packets are
+            // `frame` apart, not a slot apart.
             for (std::size_t k = 0; k < count; ++k) {
                 std::uint8_t* p = start + k * frame;
+                const mac::MacAddress& mac = it.macs[first + k];
                 if (raw) {
-                    BuildEthernetHeader(destination.FrameDestination(macs[next + k]),
-                                        destination.rawSource, p);
+                    BuildEthernetHeader(header.destination.FrameDestination(mac),
+                                        header.destination.rawSource, p);
                     p += kEthernetHeaderSize;
                 }
-                BuildMagicPacket(macs[next + k], password, p);
+                BuildMagicPacket(mac, it.password, p);
             }
+            const std::size_t n = messages.size();
             iovecs[n] = iovec{start, count * frame};
-            msghdr& h = messages[n].msg_hdr;
+            msghdr& h = msgs[n].msg_hdr;
             h = msghdr{};
             h.msg_name = const_cast<void*>(header.name);
             h.msg_namelen = header.nameSize;
             h.msg_iov = &iovecs[n];
             h.msg_iovlen = 1;
-            std::size_t controlSize = gso && count > 1 ? header.gsoSize : header.pktinfoSize;
-            h.msg_control = controlSize ? header.control : nullptr;
+            const std::size_t controlSize = count > 1 ? header.gsoSize : header.pktinfoSize;
+            h.msg_control = controlSize ? const_cast<unsigned char*>(header.control) : nullptr;
             h.msg_controllen = controlSize;
-            messages[n].msg_len = 0;
-            counts[n] = count;
-            next += count;
+            msgs[n].msg_len = 0;
+            messages.push_back(Message{item, headers.size() - 1, first, count});
+            packets += (count * frame + kSlot - 1) / kSlot;
+            first += count;
+            if (packets >= kBatchPackets) {
+                break;
+            }
+        }
+        if (messages.empty()) {
+            break;
         }
 
         std::size_t done = 0;
-        std::size_t macIndex = firstMac;
-        Stall stall;
-        while (done < n) {
-            // Never blocks: a queue that stays full is waited for, but only
-            // so long (see Stall).
-            int r =
-                sendmmsg(fd, messages.data() + done, static_cast<unsigned>(n - done), MSG_DONTWAIT);
+        bool rebuild = false;
+        while (done < messages.size() && !rebuild) {
+            // Never blocks: a full queue is waited for only until the retry
+            // time (see waitForRoom).
+            const int r = sendmmsg(fd, msgs.data() + done,
+                                   static_cast<unsigned>(messages.size() - done), MSG_DONTWAIT);
             if (r < 0) {
-                int e = errno;
+                const int e = errno;
+                const Message& m = messages[done];
+                const SendItem& it = items[m.item];
                 if (e == EINTR) {
                     continue;
                 }
-                if ((e == ENOBUFS || e == EAGAIN) && stall.waitFor(fd, e)) {
+                if (e == EAGAIN && nextSocket(kind)) {
+                    fd = poolFor(kind).fds[poolFor(kind).current];
                     continue;
                 }
-                if (gso && counts[done] > 1 && GsoRefused(e)) {
+                if ((e == EAGAIN || e == ENOBUFS) && waitForRoom(kind, e)) {
+                    fd = poolFor(kind).fds[poolFor(kind).current];
+                    continue;
+                }
+                if (m.count > 1 && GsoRefused(e) && gsoAllowed_) {
                     // This kernel or device cannot segment: send the rest
                     // one message per packet, and do so from now on.
                     gsoAllowed_ = false;
-                    send(destination, macs.subspan(macIndex), password, onSent);
-                    return;
+                    item = m.item;
+                    first = m.first;
+                    rebuild = true;
+                    break;
                 }
-                fail(destination, e, counts[done]);
-                macIndex += counts[done];
+                fail(it, e, m.count);
                 ++done;
                 continue;
             }
-            stall = Stall();
-            for (int m = 0; m < r; ++m) {
+            stalling_ = false;  // without a retry time, the next stall has its own second
+            for (int k = 0; k < r; ++k, ++done) {
+                const Message& m = messages[done];
+                const SendItem& it = items[m.item];
                 if (onSent) {
-                    for (std::size_t k = 0; k < counts[done]; ++k) {
-                        (*onSent)(macs[macIndex + k]);
+                    for (std::size_t j = 0; j < m.count; ++j) {
+                        (*onSent)(it, it.macs[m.first + j]);
                     }
                 }
-                sent_ += counts[done];
-                macIndex += counts[done];
-                ++done;
+                if (it.taken) {
+                    *it.taken += static_cast<std::uint32_t>(m.count);
+                }
+                sent_ += m.count;
             }
         }
     }
+}
+
+void Sender::send(const Destination& destination, std::span<const mac::MacAddress> macs,
+                  const Password* password,
+                  const std::function<void(const mac::MacAddress&)>* onSent) {
+    const SendItem item{&destination, 0, macs, password, nullptr, 0};
+    if (!onSent) {
+        send(std::span(&item, 1), nullptr);
+        return;
+    }
+    const SentCallback each = [onSent](const SendItem&, const mac::MacAddress& mac) {
+        (*onSent)(mac);
+    };
+    send(std::span(&item, 1), &each);
 }
 
 }  // namespace wol

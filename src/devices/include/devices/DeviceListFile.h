@@ -4,21 +4,20 @@
 #include <future>
 
 #include "devices/ListFile.h"
+#include "devices/ListFileLocation.h"
 
 namespace platform {
 class ListView;
 }
 
-// The list file of the program folder: bin/devlist.
-std::filesystem::path DeviceListPath(const std::filesystem::path& programDir);
-
 // The list file, read on a thread of its own from the moment this is made, so that a long list
 // is read while the windows are being built; without a thread to spare, when the list takes it.
 // Destroying it waits for the read to end. Nothing else may use `files` until LoadDeviceList has
-// taken the read.
+// taken the read. Where the list file is not there yet, its starting list is read instead, if
+// there is one and it can be read whole.
 class DeviceListReading {
   public:
-    DeviceListReading(std::filesystem::path path, platform::FileCalls& files);
+    DeviceListReading(ListFileLocation location, platform::FileCalls& files);
     DeviceListReading(DeviceListReading&&) = default;
     DeviceListReading& operator=(DeviceListReading&&) = default;
 

@@ -45,6 +45,9 @@ struct ListFileReadResult {
     std::size_t entries = 0;  // entries appended; when Unreadable, the list is incomplete
     std::uint64_t bytes = 0;  // bytes read from the file
     ListFileStamp stamp;      // the file as it was read; not present when Missing
+    // The entries came from the starting list, as the list file is not there yet (its stamp
+    // says so).
+    bool fromStartingList = false;
 
     bool anythingRead() const { return bytes > 0; }
 };

@@ -31,6 +31,7 @@ struct ApplicationAttributes {
     std::string base;  // names the settings group and the scripting port
     std::string helpFile;
     std::filesystem::path programDir;
+    std::string listFile;  // the list file in use, which the scripting port's Info tells
     const DiskObject* diskObject = nullptr;  // may be null
     MenuStrip* menuStrip = nullptr;
     std::vector<Window*> windows;
@@ -66,11 +67,15 @@ class Application : public Object {
 
     void aboutToolkit();
     void openConfigWindow();
+    // The window positions were forgotten in the settings window: none is remembered again
+    // in this run.
+    bool positionsForgotten() const { return positionsForgotten_; }
 
-    // Asks a question and returns the index of the answer chosen. Where no one can answer (no
-    // screen, or the run is ending anyway) nothing is shown: the text goes to standard error and
-    // the result is `question.noOneAnswer`.
-    std::size_t request(const Question& question);
+    // Asks a question and returns the answer chosen. Where no one can answer (no screen, or the
+    // run is ending anyway, also while the question is shown) nothing is shown and nothing is
+    // said: the answer is `question.noOneAnswer`, marked as taken for no one, and the caller
+    // tells what it then does.
+    Answer request(const Question& question);
     // Tells the user something, without waiting for the answer: a notice over the first window
     // once the event loop runs, or standard error where no one can see it.
     void tell(const std::string& title, const std::string& text);
@@ -115,6 +120,7 @@ class Application : public Object {
     std::unique_ptr<SessionEnd> sessionEnd_;
     std::function<int()> saveForSession_;
     bool endingAnyway_ = false;
+    bool positionsForgotten_ = false;
     bool savingForSession_ = false;
     QObject* openQuestion_ = nullptr;
     std::unique_ptr<ToolkitTranslations> translations_;

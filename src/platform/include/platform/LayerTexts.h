@@ -35,6 +35,7 @@ inline constexpr CatalogText kHelpNoPage{43, "The help file has no page named \"
 inline constexpr CatalogText kHelpTitle{44, "Help"};
 inline constexpr CatalogText kHelpPageTitle{45, "Help: %1"};
 inline constexpr CatalogText kKeyCtrl{46, "Ctrl"};
+inline constexpr CatalogText kSettingsForgotten{91, "Window positions forgotten"};
 
 inline constexpr CatalogText kAll[] = {kAboutTitle,
                                        kAboutAuthor,
@@ -54,7 +55,8 @@ inline constexpr CatalogText kAll[] = {kAboutTitle,
                                        kHelpNoPage,
                                        kHelpTitle,
                                        kHelpPageTitle,
-                                       kKeyCtrl};
+                                       kKeyCtrl,
+                                       kSettingsForgotten};
 }  // namespace layer_texts
 
 // The catalog's text, or the default when there is no catalog or it lacks

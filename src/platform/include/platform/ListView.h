@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ class ListView : public Object {
     // entry at `first` on, as far as the list holds them in one piece;
     // `count` receives how many entries they hold. For writing the list out.
     std::string_view lines(long first, std::size_t& count) const;
+    // How many times entries were inserted, removed, moved or appended since the list was
+    // made: while it stays the same, the list is as it was.
+    std::uint64_t changes() const;
 
     long active() const;
     void setActive(long position);

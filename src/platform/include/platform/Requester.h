@@ -16,6 +16,13 @@ struct Question {
     std::size_t noOneAnswer = 0;
 };
 
+// The answer to a question: the index of the one taken, and whether it was taken for no one,
+// because no one could answer.
+struct Answer {
+    std::size_t index = 0;
+    bool noOne = false;
+};
+
 // Asks the user a question with a row of answers and returns the index of
 // the one chosen, or tells something. Passed in, so that tests can answer.
 class Requester {

@@ -14,6 +14,7 @@ struct ApplicationInfo {
     std::string description;
     std::string version;
     std::string base;
+    std::string list;  // the list file this run reads and saves
 };
 
 // The port's built-in commands. Quit, Hide and Show run on the thread that opened the port,
@@ -30,7 +31,7 @@ struct ScriptPortCommands {
 // `io.github.dorvale.<base>`, later ones `…<base>_2`, `…<base>_3`, … (a name element
 // cannot start with a digit). Each serves the object `/<base>` with the interface
 // `io.github.dorvale.Port`: Quit, Hide, Show, and Info, which returns a{ss} with the keys
-// title, author, copyright, description, version and base.
+// title, author, copyright, description, version, base and list (the list file in use).
 class ScriptPort {
   public:
     static constexpr const char* kServicePrefix = "io.github.dorvale.";

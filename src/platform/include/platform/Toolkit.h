@@ -36,9 +36,14 @@ class Toolkit {
 
     const LibraryRegistry& registry_;
     std::unique_ptr<Library> library_;
-    int argc_ = 1;
+    // The program's name, and on X11 the instance part of WM_CLASS ("-name"): the desktop
+    // entry's name, so that a shell matches the windows to the entry and its icon. Other
+    // platforms leave the option unread.
     char programName_[8] = "Dorvale";
-    char* argv_[2] = {programName_, nullptr};
+    char nameOption_[6] = "-name";
+    char desktopEntry_[64] = {};
+    char* argv_[4] = {programName_, nameOption_, desktopEntry_, nullptr};
+    int argc_ = 3;
     std::unique_ptr<QApplication> application_;
 };
 

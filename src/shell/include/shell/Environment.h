@@ -20,6 +20,9 @@ struct Program;
 struct Environment {
     // PROGDIR: the folder that holds the program.
     std::filesystem::path programDir;
+    // The user's data folder, where the list lives when the program folder is not the user's
+    // to write; empty: the list stays in the program folder.
+    std::filesystem::path dataFolder;
     // Where the wake command is looked up before the program folder.
     std::string commandPath;
     // The user's preferred languages; the system's when empty.
@@ -33,6 +36,7 @@ struct Environment {
     std::function<void(Program&)> whenRunning;
 };
 
-// The environment of this process: its own folder from /proc/self/exe and
-// the PATH it was started with.
+// The environment of this process: its own folder from /proc/self/exe, the user's data
+// folder ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share) and the PATH it was
+// started with.
 Environment ProcessEnvironment();

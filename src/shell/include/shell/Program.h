@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "devices/DeviceListFile.h"
 #include "devices/ListDisplay.h"
 #include "devices/ListFile.h"
+#include "devices/ListFileLocation.h"
 #include "platform/Catalog.h"
 #include "platform/DiskObject.h"
 #include "platform/Execute.h"
@@ -47,6 +49,8 @@ struct Program {
     Objects objects;
     DisplayBuffer displayBuffer;
 
+    // Where the list is read from and saved to.
+    ListFileLocation listFile;
     // The list file being read while the rest starts up, until the list takes it.
     std::optional<DeviceListReading> listReading;
     // How the list file read at start-up.
@@ -57,6 +61,9 @@ struct Program {
     // The file was there at start but could not be read, and has not been replaced since: it
     // is not replaced without asking.
     bool unreadable = false;
+    // The list's change count when it was last as the list file holds it (read or saved):
+    // while it is the same, the end of the run has nothing to save.
+    std::uint64_t savedChanges = 0;
     bool running = true;
     FailureCode failure = ErrNone;
     // 0, or 1 when the list could not be saved at the end.

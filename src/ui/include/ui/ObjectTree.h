@@ -18,6 +18,7 @@ struct ObjectTreeInputs {
     Hooks& hooks;
     const platform::DiskObject* icon;  // may be null
     std::filesystem::path programDir;
+    std::filesystem::path listFile;  // told by the scripting port's Info
     platform::Requester* requester;  // null: the real dialogs answer
 };
 

@@ -59,7 +59,9 @@ struct Settings {
     std::optional<unsigned> delayMs;
     std::optional<PasswordSetting> password;  // password-file or password
 
-    // For messages: "the command line", "FILE" or "FILE, section [MAC]".
+    // For messages: "the command line", "FILE" or "FILE:LINE". Sections
+    // leave it empty: a copy of the file's name in each of many thousand
+    // sections would be most of their memory (see ConfigFile::sectionOrigin).
     std::string origin;
 
     bool setsDestination() const { return address || interface || ipv6 || raw || unicast; }
@@ -91,9 +93,15 @@ Resolved Resolve(std::span<const Settings* const> layers);
 struct ConfigFile {
     std::string path;
     Settings general;
-    std::vector<std::pair<mac::MacAddress, Settings>> sections;  // sorted by MAC
+    // Sorted by MAC, each with the index of its keys in sectionSettings:
+    // sections with the same keys (a count or a port for thousands of
+    // devices) share one copy, so a section costs a few bytes.
+    std::vector<std::pair<mac::MacAddress, std::uint32_t>> sections;
+    std::vector<Settings> sectionSettings;  // each different set of keys once
 
     const Settings* sectionFor(const mac::MacAddress& mac) const;
+    // "FILE, section [MAC]", for messages.
+    std::string sectionOrigin(const mac::MacAddress& mac) const;
     bool hasSections() const { return !sections.empty(); }
 };
 

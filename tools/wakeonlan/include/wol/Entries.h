@@ -23,12 +23,14 @@ inline constexpr std::size_t kMaxProblemMessages = 100;
 inline constexpr std::size_t kMaxDevices = 1000000;
 // Each address given on a list line is planned on its own.
 inline constexpr std::size_t kMaxListedDestinations = 4096;
+// A list stops being read after this many lines, or bytes of lines, that
+// named no device (blank, comment, bad or too long): an endless stream such
+// as `yes x` or /dev/urandom ends there instead of running for ever.
+inline constexpr std::size_t kMaxLinesWithoutDevice = 1000000;
+inline constexpr std::size_t kMaxBytesWithoutDevice = std::size_t{64} << 20;
 
-// Finds the MAC of a name (as in /etc/ethers), or nullopt.
+// Finds the MAC of a name (as in /etc/ethers, see Ethers.h), or nullopt.
 using NameLookup = std::function<std::optional<mac::MacAddress>(const std::string& name)>;
-
-// ether_hostton(3): /etc/ethers, read only when a name is looked up.
-std::optional<mac::MacAddress> LookUpInEthers(const std::string& name);
 
 // The devices to wake, in order, and the problems found, in the order of the
 // arguments and lines they belong to.
@@ -74,15 +76,19 @@ class ListParser {
     void feed(std::string_view data);
     void finish();  // the last line, if it has no line feed
     // True when nothing more will be taken: the rest need not be read.
-    bool stopped() const { return lines_.stopped() || list_.full; }
+    bool stopped() const { return lines_.stopped() || list_.full || tooManyLines_; }
 
   private:
     void take(const Line& line);
+    void takeLine(const Line& line);
     void takeText(std::string_view text, const std::string& where);
     EntryList& list_;
     std::string displayName_;
     NameLookup lookUp_;
     LineSplitter lines_;
+    std::size_t linesWithoutDevice_ = 0;
+    std::size_t bytesWithoutDevice_ = 0;
+    bool tooManyLines_ = false;
 };
 
 void AddListText(EntryList& list, std::string_view text, std::string_view displayName,

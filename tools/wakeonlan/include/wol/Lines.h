@@ -27,6 +27,7 @@ struct Line {
     Kind kind = Kind::Text;
     std::string_view text;  // Kind::Text only; valid until the next call
     std::uint32_t number = 0;
+    std::size_t bytes = 0;  // what the line took of the input, without its line feed
 };
 
 // "too long" message tail for a line of that kind, or "" for Kind::Text.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -14,6 +15,8 @@ struct HelpOptions {
     const Catalog* catalog = nullptr;  // the viewer's own texts; may be null
     // Where the viewer's place on the screen is kept; not kept when empty.
     std::string settingsGroup = {};
+    // Whether the place is still to be kept when the viewer closes; always, when empty.
+    std::function<bool()> keepsPlace = {};
 };
 
 // Shows the help file at `node` (its contents node when empty) in a window of its own, which

@@ -36,10 +36,31 @@ inline constexpr TextId kNotSavedBeside{
     86,
     "The device list %1 was left as it is. The list of this window could not be saved beside "
     "it either: %2"};
+inline constexpr TextId kUnreadableKeptBeside{
+    87, "The device list %1, which could not be read, was kept as %2."};
+inline constexpr TextId kUnreadableLeft{
+    88, "The device list %1 could not be read and was left as it is."};
+inline constexpr TextId kNotSavedLine{
+    89, "The device list could not be saved, and the list file on disk is unchanged: %1"};
+inline constexpr TextId kSavedNotSafeLine{
+    90, "The device list was saved, but may not be safe on disk yet: %1"};
 
-inline constexpr TextId kAll[] = {
-    kNotSaved,        kSavedNotSafe,        kRetry,        kQuitWithoutSaving,
-    kBackToProgram,   kUnreadableAtQuit,    kReplaceFile,  kUnreadableNotice,
-    kChanged,         kReplaceWithThisList, kKeepTheOther, kSavedBeside,
-    kOtherKeptBeside, kNotSavedBeside};
+inline constexpr TextId kAll[] = {kNotSaved,
+                                  kSavedNotSafe,
+                                  kRetry,
+                                  kQuitWithoutSaving,
+                                  kBackToProgram,
+                                  kUnreadableAtQuit,
+                                  kReplaceFile,
+                                  kUnreadableNotice,
+                                  kChanged,
+                                  kReplaceWithThisList,
+                                  kKeepTheOther,
+                                  kSavedBeside,
+                                  kOtherKeptBeside,
+                                  kNotSavedBeside,
+                                  kUnreadableKeptBeside,
+                                  kUnreadableLeft,
+                                  kNotSavedLine,
+                                  kSavedNotSafeLine};
 }  // namespace quit_texts

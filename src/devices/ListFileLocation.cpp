@@ -1,0 +1,51 @@
+#include "devices/ListFileLocation.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+fs::path ProgramFolderListPath(const fs::path& programDir) {
+    return programDir / "bin" / "devlist";
+}
+
+ListFileLocation FindListFile(const fs::path& programDir, const fs::path& dataFolder) {
+    const fs::path own = ProgramFolderListPath(programDir);
+    // A save makes a temporary file in bin/ and renames it over the list: it needs to write
+    // and search the folder, with the rights the program runs with. A read-only mount says
+    // no here as well.
+    const fs::path bin = own.parent_path();
+    if (dataFolder.empty() || ::faccessat(AT_FDCWD, bin.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+        return {.file = own, .startingList = {}, .userFolder = false};
+    }
+    return {.file = dataFolder / "dorvale" / "devlist", .startingList = own, .userFolder = true};
+}
+
+int MakeListFolder(const ListFileLocation& location) {
+    if (!location.userFolder) {
+        return 0;
+    }
+    // The folders from the top down that are missing.
+    std::vector<fs::path> missing;
+    struct stat info {};
+    for (fs::path folder = location.file.parent_path();
+         !folder.empty() && ::stat(folder.c_str(), &info) != 0; folder = folder.parent_path()) {
+        if (errno != ENOENT) {
+            return errno;
+        }
+        missing.push_back(folder);
+        if (folder == folder.parent_path()) {
+            break;
+        }
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (::mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) {
+            return errno;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "wol/Wakes.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace wol {
+namespace {
+
+// The text that tells two destination choices apart.
+std::string RouteKey(const Settings* layer) {
+    if (layer == nullptr) {
+        return std::string();
+    }
+    std::string key = layer->address.value_or(std::string());
+    key += '\0';
+    key += layer->interface.value_or(std::string());
+    key += '\0';
+    key += layer->ipv6.value_or(false) ? '6' : '-';
+    key += layer->raw.value_or(false) ? 'r' : '-';
+    key += layer->unicast.value_or(false) ? 'u' : '-';
+    return key;
+}
+
+std::string PasswordKey(const PasswordSetting& setting) {
+    switch (setting.kind) {
+        case PasswordSetting::Kind::None:
+            break;
+        case PasswordSetting::Kind::File:
+            return "f" + setting.file;
+        case PasswordSetting::Kind::Inline:
+            return "i" + std::string(reinterpret_cast<const char*>(setting.value.bytes.data()),
+                                     setting.value.size);
+    }
+    return std::string();
+}
+
+// The wakes by their settings: an open-addressing table of wake numbers,
+// four bytes a slot.
+class WakeIndex {
+  public:
+    explicit WakeIndex(std::vector<Wake>& wakes) : wakes_(wakes), slots_(64, 0) {}
+    void release() { std::vector<std::uint32_t>().swap(slots_); }
+
+    std::uint32_t find(const Wake& wanted) {
+        if ((wakes_.size() + 1) * 4 > slots_.size() * 3) {  // at most three quarters full
+            grow();
+        }
+        std::size_t at = Hash(wanted) & (slots_.size() - 1);
+        while (slots_[at] != 0) {
+            const Wake& known = wakes_[slots_[at] - 1];
+            if (Same(known, wanted)) {
+                return slots_[at] - 1;
+            }
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        wakes_.push_back(wanted);
+        slots_[at] = static_cast<std::uint32_t>(wakes_.size());
+        return static_cast<std::uint32_t>(wakes_.size() - 1);
+    }
+
+  private:
+    static bool Same(const Wake& a, const Wake& b) {
+        return a.route == b.route && a.password == b.password && a.port == b.port &&
+               a.delayMs == b.delayMs && a.count == b.count;
+    }
+    static std::size_t Hash(const Wake& w) {
+        std::uint64_t h = (std::uint64_t{w.route} << 32 | w.password) * 0x9E3779B97F4A7C15ULL;
+        h ^=
+            (std::uint64_t{w.port} << 24 | std::uint64_t{w.delayMs} << 8 | std::uint64_t{w.count}) *
+            0xC2B2AE3D27D4EB4FULL;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    void grow() {
+        std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        for (std::size_t w = 0; w < wakes_.size(); ++w) {
+            std::size_t at = Hash(wakes_[w]) & (slots_.size() - 1);
+            while (slots_[at] != 0) {
+                at = (at + 1) & (slots_.size() - 1);
+            }
+            slots_[at] = static_cast<std::uint32_t>(w + 1);
+        }
+    }
+
+    std::vector<Wake>& wakes_;
+    std::vector<std::uint32_t> slots_;
+};
+
+}  // namespace
+
+Resolved RouteSettings(const WakeRoute& route) {
+    Resolved settings;
+    if (route.layer != nullptr) {
+        const Settings* layers[1] = {route.layer};
+        settings = Resolve(layers);
+    }
+    settings.port = kDefaultPort;
+    return settings;
+}
+
+WakeTable GroupDevices(std::vector<mac::MacAddress>&& macs,
+                       const std::vector<std::uint32_t>& destinationOf,
+                       std::span<const Settings> listed, const Settings& commandLine,
+                       std::span<const ConfigFile> files) {
+    WakeTable table;
+    std::unordered_map<const Settings*, std::uint32_t> routeOfLayer;
+    std::unordered_map<std::string, std::uint32_t> routeOfKey;
+    std::unordered_map<const Settings*, std::uint32_t> passwordOfLayer;
+    std::unordered_map<std::string, std::uint32_t> passwordOfKey;
+    std::vector<std::uint32_t> wakeOf(macs.size());
+    // There are at most as many wakes as devices. Pages of the reserve that
+    // are never written are never taken from the system, and the vector
+    // never moves, as it would (holding two copies a moment) growing.
+    table.wakes.reserve(macs.size());
+    WakeIndex index(table.wakes);
+
+    const Settings* general[2] = {files.size() > 0 ? &files[0].general : nullptr,
+                                  files.size() > 1 ? &files[1].general : nullptr};
+    const bool sections = (files.size() > 0 && files[0].hasSections()) ||
+                          (files.size() > 1 && files[1].hasSections());
+    for (std::size_t device = 0; device < macs.size(); ++device) {
+        const std::uint32_t destination = device < destinationOf.size() ? destinationOf[device] : 0;
+        const Settings* layers[6] = {
+            destination != 0 ? &listed[destination - 1] : nullptr,
+            &commandLine,
+            sections && files.size() > 0 ? files[0].sectionFor(macs[device]) : nullptr,
+            sections && files.size() > 1 ? files[1].sectionFor(macs[device]) : nullptr,
+            general[0],
+            general[1]};
+        Wake wake;
+        const Settings* routeLayer = nullptr;
+        const Settings* passwordLayer = nullptr;
+        bool havePort = false;
+        bool haveCount = false;
+        bool haveDelay = false;
+        for (const Settings* layer : layers) {
+            if (layer == nullptr) {
+                continue;
+            }
+            if (routeLayer == nullptr && layer->setsDestination()) {
+                routeLayer = layer;
+            }
+            if (!havePort && layer->port) {
+                havePort = true;
+                wake.port = *layer->port;
+            }
+            if (!haveCount && layer->count) {
+                haveCount = true;
+                wake.count = *layer->count;
+            }
+            if (!haveDelay && layer->delayMs) {
+                haveDelay = true;
+                wake.delayMs = static_cast<std::uint16_t>(*layer->delayMs);
+            }
+            if (passwordLayer == nullptr && layer->password) {
+                passwordLayer = layer;
+            }
+        }
+        auto route = routeOfLayer.find(routeLayer);
+        if (route == routeOfLayer.end()) {
+            const auto [known, added] = routeOfKey.emplace(
+                RouteKey(routeLayer), static_cast<std::uint32_t>(table.routes.size()));
+            if (added) {
+                table.routes.push_back(WakeRoute{routeLayer, 0, macs[device], Plan{}, false});
+            }
+            route = routeOfLayer.emplace(routeLayer, known->second).first;
+        }
+        wake.route = route->second;
+        ++table.routes[wake.route].devices;
+        if (passwordLayer != nullptr &&
+            passwordLayer->password->kind != PasswordSetting::Kind::None) {
+            auto password = passwordOfLayer.find(passwordLayer);
+            if (password == passwordOfLayer.end()) {
+                const PasswordSetting& setting = *passwordLayer->password;
+                const auto [known, added] = passwordOfKey.emplace(
+                    PasswordKey(setting), static_cast<std::uint32_t>(table.passwords.size() + 1));
+                if (added) {
+                    table.passwords.push_back(setting);
+                }
+                password = passwordOfLayer.emplace(passwordLayer, known->second).first;
+            }
+            wake.password = password->second;
+        }
+        wakeOf[device] = index.find(wake);
+        ++table.wakes[wakeOf[device]].first;  // counted here, placed below
+    }
+    index.release();
+
+    // The devices of each wake together, in their order: `first` becomes
+    // the end of each wake's devices, then, placing them from the last, its
+    // start.
+    std::uint32_t end = 0;
+    for (Wake& wake : table.wakes) {
+        end += wake.first;
+        wake.first = end;
+    }
+    table.macs.resize(macs.size());
+    for (std::size_t device = macs.size(); device-- > 0;) {
+        table.macs[--table.wakes[wakeOf[device]].first] = macs[device];
+    }
+    std::vector<mac::MacAddress>().swap(macs);
+    return table;
+}
+
+}  // namespace wol
