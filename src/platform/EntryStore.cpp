@@ -4,71 +4,8 @@
 #include <cstring>
 #include <functional>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
-
-namespace {
-
-// The line feeds among the 64 bytes at `bytes`, as bits, the first byte lowest.
-std::uint64_t LineFeedsIn64(const char* bytes) {
-#if defined(__SSE2__)
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-        mask |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed))))
-                << (16 * i);
-    }
-    return mask;
-#else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i) {
-        mask |= std::uint64_t(bytes[i] == '\n') << i;
-    }
-    return mask;
-#endif
-}
-
-// The line feeds among the `count` bytes at `bytes`, fewer than 64, as bits.
-std::uint64_t LineFeedsInTail(const char* bytes, std::size_t count) {
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        mask |= std::uint64_t(bytes[i] == '\n') << i;
-    }
-    return mask;
-}
-
-// The line feeds of a text one after another, found 64 bytes at a time.
-class LineFeeds {
-  public:
-    // From `from` on, in a text whose last line feed comes before `end`.
-    LineFeeds(const char* text, std::size_t from, std::size_t end)
-        : text_(text), next_(from), end_(end) {}
-    std::size_t next() {
-        while (feeds_ == 0) {
-            base_ = next_;
-            const std::size_t count = std::min<std::size_t>(64, end_ - next_);
-            feeds_ =
-                count == 64 ? LineFeedsIn64(text_ + next_) : LineFeedsInTail(text_ + next_, count);
-            next_ += count;
-        }
-        const std::size_t at = base_ + std::size_t(__builtin_ctzll(feeds_));
-        feeds_ &= feeds_ - 1;
-        return at;
-    }
-
-  private:
-    const char* text_;
-    std::size_t next_;
-    std::size_t end_;
-    std::size_t base_ = 0;
-    std::uint64_t feeds_ = 0;
-};
-
-}  // namespace
 
 void LineIndex::add(std::size_t offset, std::size_t length) {
     if (count_ == 0) {
@@ -96,7 +33,7 @@ std::size_t LineIndex::addLines(const char* text, std::size_t from, std::size_t 
     // with a search for each.
     std::size_t at = from;
     for (; to - at >= 64; at += 64) {
-        for (std::uint64_t feeds = LineFeedsIn64(text + at); feeds != 0; feeds &= feeds - 1) {
+        for (std::uint64_t feeds = line_feeds::In64(text + at); feeds != 0; feeds &= feeds - 1) {
             lineEndsAt(at + std::size_t(__builtin_ctzll(feeds)));
         }
     }
@@ -301,41 +238,6 @@ std::string_view EntryStore::lines(std::size_t first, std::size_t& count) const 
         count += pieces_[index].entries();
     }
     return {text_.data() + start, end - start};
-}
-
-std::size_t EntryStore::find(std::size_t first, std::size_t last,
-                             const std::array<bool, 256>& firstBytes,
-                             const std::function<bool(std::string_view entry)>& test) const {
-    last = std::min(last, size());
-    if (first >= last) {
-        return last;
-    }
-    std::size_t within = 0;
-    std::size_t position = first;
-    for (std::size_t index = pieceOf(first, within); position < last; ++index, within = 0) {
-        const Piece& piece = pieces_[index];
-        if (!piece.run) {
-            const std::string_view entry(text_.data() + piece.start, std::size_t(piece.count));
-            if (firstBytes[static_cast<unsigned char>(entry.empty() ? '\n' : entry[0])] &&
-                test(entry)) {
-                return position;
-            }
-            ++position;
-            continue;
-        }
-        const std::size_t stop = std::min(last, position + std::size_t(piece.count) - within);
-        std::size_t offset = lineOffset(std::size_t(piece.start) + within);
-        LineFeeds feeds(text_.data(), offset, index_.end());
-        for (; position < stop; ++position) {
-            const std::size_t end = feeds.next();
-            if (firstBytes[static_cast<unsigned char>(text_.data()[offset])] &&
-                test({text_.data() + offset, end - offset})) {
-                return position;
-            }
-            offset = end + 1;
-        }
-    }
-    return last;
 }
 
 void EntryStore::compactIfWasteful() {

@@ -4,8 +4,6 @@
 #include <QList>
 #include <QStringView>
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <utility>
 
 #include "utf8/Utf8.h"
@@ -14,21 +12,12 @@ namespace platform {
 
 namespace {
 
-constexpr unsigned char kEscape = 0x1B;
 // Qt's UTF-8 decoding drops a byte order mark at the start of a text.
 constexpr char32_t kByteOrderMark = 0xFEFF;
 // What a byte outside UTF-8 is shown as.
 constexpr char32_t kReplacement = 0xFFFD;
 // No character above this one has a case.
 constexpr char32_t kLastCased = 0x1FFFF;
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-// The bytes of `word` that are zero have their high bit set, and maybe a few above them.
-std::uint64_t ZeroBytes(std::uint64_t word) {
-    return (word - kEveryByte) & ~word & kHighBits;
-}
 
 char32_t FoldAscii(unsigned char byte) {
     return byte >= 'A' && byte <= 'Z' ? char32_t(byte - 'A' + 'a') : char32_t(byte);
@@ -104,6 +93,8 @@ TypedPrefix::TypedPrefix(const QString& typed) {
         }
         ++wordBytes_;
     }
+    compared_ =
+        wordBytes_ == sizeof word_ ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * wordBytes_)) - 1;
     // What no comparison of bytes can settle: escapes, and bytes that begin no
     // character of UTF-8 (0xEF also begins the byte order mark).
     firstBytes_[kEscape] = true;
@@ -135,28 +126,9 @@ TypedPrefix::TypedPrefix(const QString& typed) {
     }
 }
 
-bool TypedPrefix::mayBegin(std::string_view entry) const {
-    std::size_t at = 0;
-    std::size_t typed = 0;
-    // Most entries of a long list begin alike: the typed characters that are plain ASCII are
-    // compared eight bytes at once, as long as the entry's bytes are plain ASCII too.
-    if (std::endian::native == std::endian::little && wordBytes_ > 0 &&
-        entry.size() >= sizeof word_) {
-        std::uint64_t bytes = 0;
-        std::memcpy(&bytes, entry.data(), sizeof bytes);  // the first byte lowest
-        const std::uint64_t compared = wordBytes_ == sizeof word_
-                                           ? ~std::uint64_t(0)
-                                           : (std::uint64_t(1) << (8 * wordBytes_)) - 1;
-        const std::uint64_t plain = (bytes | ZeroBytes(bytes ^ (kEveryByte * kEscape))) & kHighBits;
-        if ((plain & compared) == 0) {
-            if (((bytes | caseBits_) ^ word_) & compared) {
-                return false;
-            }
-            at = wordBytes_;
-            typed = wordBytes_;
-        }
-    }
-    for (; typed < folded_.size(); ++typed) {
+bool TypedPrefix::mayBeginFrom(std::string_view entry, std::size_t from) const {
+    std::size_t at = from;
+    for (std::size_t typed = from; typed < folded_.size(); ++typed) {
         const char32_t wanted = folded_[typed];
         if (at >= entry.size()) {
             return false;  // the name shown is no longer than the entry
