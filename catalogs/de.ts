@@ -466,5 +466,15 @@ Soll sie durch die Liste in diesem Fenster ersetzt werden, oder wollen Sie beend
         <extracomment>The button &quot;Forget window positions&quot; of the settings window once it has been pressed: the windows open at their first places at the next start.</extracomment>
         <translation>Fensterpositionen vergessen</translation>
     </message>
+    <message id="dorvale-92">
+        <source>Devices</source>
+        <extracomment>Name that screen readers read for the list of devices in the main window; it is not shown on the screen.</extracomment>
+        <translation>Geräte</translation>
+    </message>
+    <message id="dorvale-93">
+        <source>MAC address, part %1 of %2</source>
+        <extracomment>Name that screen readers read for one of the six two-character fields of the MAC address in the Add and Edit windows; it is not shown on the screen. %1 is the field's number from the left, %2 the number of fields (6).</extracomment>
+        <translation>MAC-Adresse, Teil %1 von %2</translation>
+    </message>
 </context>
 </TS>

@@ -158,6 +158,18 @@ void Label::ShareWidth(const std::vector<Label*>& labels) {
     }
 }
 
+void Label::labels(Object* object) {
+    auto* label = static_cast<QLabel*>(widget());
+    if (object == nullptr || object->widget() == nullptr) {
+        return;
+    }
+    // A label with a buddy reads "&" as the mark of a key: a literal one is
+    // doubled so that the label still shows its text as it is.
+    QString text = label->text();
+    label->setText(text.replace(u'&', QStringLiteral("&&")));
+    label->setBuddy(object->widget());
+}
+
 Label* Label::Create(std::string_view text) {
     const ShownText shown = ShownTextOf(text);
     auto* label = new QLabel(shown.text);

@@ -2,9 +2,11 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 
+#include "AccessibleSelection.h"
 #include "ListRowsView.h"
 
 namespace platform {
@@ -75,7 +77,9 @@ class AccessibleRow : public QAccessibleInterface {
     int row_;
 };
 
-class AccessibleList : public QAccessibleWidget {
+// The list, whose children are its rows; a screen reader selects one at a
+// time, as the mouse and the keys do.
+class AccessibleList : public QAccessibleWidget, public AccessibleSelection {
   public:
     explicit AccessibleList(ListRowsView* view)
         : QAccessibleWidget(view, QAccessible::List), view_(view) {}
@@ -112,7 +116,52 @@ class AccessibleList : public QAccessibleWidget {
         return index.isValid() ? child(index.row()) : nullptr;
     }
 
+    int selectedCount() const override { return selectedRow() >= 0 ? 1 : 0; }
+
+    QAccessibleInterface* selectedChild(int n) const override {
+        return n == 0 && selectedRow() >= 0 ? child(selectedRow()) : nullptr;
+    }
+
+    bool isChildSelected(int index) const override { return index >= 0 && index == selectedRow(); }
+
+    bool selectChild(int index) override {
+        // A sleeping window takes no input, from a screen reader neither.
+        if (index < 0 || index >= childCount() || !view_->isEnabled()) {
+            return false;
+        }
+        view_->selectionModel()->setCurrentIndex(
+            view_->model()->index(index, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return true;
+    }
+
+    bool deselectChild(int index) override {
+        if (!isChildSelected(index) || !view_->isEnabled()) {
+            return false;
+        }
+        view_->selectionModel()->clear();
+        return true;
+    }
+
+    // One row at most is ever selected.
+    bool selectAll() override { return false; }
+
+    bool clearSelection() override {
+        if (!view_->isEnabled()) {
+            return false;
+        }
+        view_->selectionModel()->clear();
+        return true;
+    }
+
   private:
+    int selectedRow() const {
+        const QModelIndexList rows = view_->selectionModel() != nullptr
+                                         ? view_->selectionModel()->selectedRows()
+                                         : QModelIndexList();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+
     ListRowsView* view_;
     // The rows a screen reader has asked for, by number.
     mutable QHash<int, QAccessible::Id> rows_;

@@ -31,8 +31,27 @@ QWidget* Object::widget() const {
 }
 
 void Object::setShortHelp(std::string_view text) {
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return;
+    }
+    const QString help = ShownTextOf(text).text;
+    w->setToolTip(help);
+    w->setAccessibleDescription(help);
+    // A help set on a group around a button or field would reach a screen
+    // reader only when it asked for the group, which never takes the focus.
+    // The objects inside are made first, so a help of their own, or of a
+    // group nearer to them, is set by now and wins, as it does on the screen.
+    for (QWidget* object : w->findChildren<QWidget*>()) {
+        if (object->focusPolicy() != Qt::NoFocus && object->accessibleDescription().isEmpty()) {
+            object->setAccessibleDescription(help);
+        }
+    }
+}
+
+void Object::setAccessibleName(std::string_view name) {
     if (QWidget* w = widget()) {
-        w->setToolTip(ShownTextOf(text).text);
+        w->setAccessibleName(ShownTextOf(name).text);
     }
 }
 

@@ -84,10 +84,23 @@ class FieldValidator : public QValidator {
     qsizetype selectionStart = -1;
     qsizetype selectionLength = 0;
 
+    // The last edit was refused as a whole. A text set from outside the
+    // keyboard (a screen reader's) is shown even so: the field puts back
+    // what it held.
+    mutable bool refused = false;
+
     State validate(QString& input, int& position) const override {
+        refused = false;
         if (bypass) {
             return Acceptable;
         }
+        const State state = check(input, position);
+        refused = state == Invalid;
+        return state;
+    }
+
+  private:
+    State check(QString& input, int& position) const {
         const QString& before = shown;
         qsizetype prefix = 0;
         qsizetype suffix = 0;
@@ -151,7 +164,6 @@ class FieldValidator : public QValidator {
         return Acceptable;
     }
 
-  private:
     QLineEdit* edit_;
     StringField* field_;
 };
@@ -169,16 +181,30 @@ StringField* StringField::Create(const StringFieldAttributes& attributes) {
     field->validator_ = new FieldValidator(edit, field);
     edit->setValidator(field->validator_);
     FieldValidator* validator = field->validator_;
+    // Every change of the text is the user's, typed or not (a screen reader
+    // sets the text as a whole), except the program's own setContents.
     QObject::connect(edit, &QLineEdit::textChanged, edit,
-                     [validator](const QString& text) { validator->shown = text; });
+                     [validator, edit, field](const QString& text) {
+                         if (validator->bypass) {
+                             validator->shown = text;
+                             return;
+                         }
+                         if (validator->refused) {
+                             validator->refused = false;
+                             validator->bypass = true;
+                             edit->setText(validator->shown);
+                             validator->bypass = false;
+                             return;
+                         }
+                         validator->shown = text;
+                         field->contents_ = text.toStdString();
+                     });
     QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit,
                      [validator](int, int now) { validator->cursor = now; });
     QObject::connect(edit, &QLineEdit::selectionChanged, edit, [validator, edit] {
         validator->selectionStart = edit->selectionStart();
         validator->selectionLength = edit->selectionLength();
     });
-    QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [field](const QString& text) { field->contents_ = text.toStdString(); });
     return field;
 }
 

@@ -1,14 +1,17 @@
 #include "platform/Toolkit.h"
 
 #include <fontconfig/fontconfig.h>
+#include <QAccessible>
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <utility>
 
+#include "AccessibleSelection.h"
 #include "DeferredIconStyle.h"
 #include "SessionBus.h"
+#include "WindowAccessible.h"
 #include "platform/Aside.h"
 
 namespace platform {
@@ -73,6 +76,10 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     QGuiApplication::setDesktopFileName(QStringLiteral(DORVALE_APP_ID));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     UseStyle(QApplication::style());
+    // What screen readers see: the layer's windows as frames and dialogs,
+    // and rows that they can select.
+    QAccessible::installFactory(&WindowAccessibleFactory);
+    OfferAccessibleSelection();
     return toolkit;
 }
 

@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "WindowAccessible.h"
 #include "WindowFit.h"
 #include "WindowWidget.h"
 #include "platform/Application.h"
@@ -43,6 +44,7 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 Window::Window(WindowWidget* widget, WindowAttributes attributes)
     : Object(widget), attributes_(std::move(attributes)) {
     widget->window = this;
+    SetWindowRole(widget, attributes_.dialog ? WindowRole::Dialog : WindowRole::Frame);
 }
 
 Window* Window::Create(const WindowAttributes& attributes) {

@@ -9,6 +9,7 @@
 #include "platform/Gadgets.h"
 #include "platform/StringField.h"
 #include "platform/Window.h"
+#include "shell/texts/ScreenReaderTexts.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
                                                  .reject = kRefusedCharacters,
                                                  .shownCharacters = kNameFieldWidth,
                                                  .objectName = prefix + "NameField"});
+    if (nameLabel != nullptr && d.nameField != nullptr) {
+        nameLabel->labels(d.nameField);
+    }
     platform::Group* nameRow =
         Row({nameLabel, d.nameField}, CatText(catalog, texts::kDeviceNameHelp));
 
@@ -62,7 +66,16 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
              .reject = kRefusedCharacters,
              .shownCharacters = int(kMacFieldLength),
              .objectName = prefix + "MacField" + std::to_string(i + 1)});
+        if (d.macFields[i] != nullptr) {
+            // One label names all six: a screen reader tells them apart by number.
+            d.macFields[i]->setAccessibleName(
+                FillIn(CatText(catalog, screen_reader_texts::kMacPart),
+                       {std::to_string(i + 1), std::to_string(d.macFields.size())}));
+        }
         addressChildren.push_back(d.macFields[i]);
+    }
+    if (addressLabel != nullptr && d.macFields[0] != nullptr) {
+        addressLabel->labels(d.macFields[0]);
     }
     platform::Group* addressRow = Row(addressChildren, CatText(catalog, texts::kMacAddressHelp));
     // One column of labels, so that the name and the first MAC field line up.

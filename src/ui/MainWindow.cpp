@@ -5,6 +5,7 @@
 #include "platform/MenuStrip.h"
 #include "platform/Window.h"
 #include "shell/texts/CatText.h"
+#include "shell/texts/ScreenReaderTexts.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ platform::Window* BuildMainWindow(Objects& o, const platform::Catalog* catalog,
                                                    .showDropMarks = true});
     if (o.DeviceListView != nullptr) {
         o.DeviceListView->setShortHelp(CatText(catalog, texts::kAddressListHelp));
+        o.DeviceListView->setAccessibleName(CatText(catalog, screen_reader_texts::kDeviceList));
     }
     platform::Group* listRow = Row({o.DeviceListView});
     platform::Space* space = platform::Space::Vertical(2);

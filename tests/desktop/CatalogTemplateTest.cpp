@@ -16,6 +16,7 @@
 #include "shell/texts/CatText.h"
 #include "shell/texts/ListFileTexts.h"
 #include "shell/texts/QuitTexts.h"
+#include "shell/texts/ScreenReaderTexts.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ std::vector<TextId> EveryText() {
                std::end(platform::tray_texts::kAll));
     all.insert(all.end(), std::begin(quit_texts::kAll), std::end(quit_texts::kAll));
     all.insert(all.end(), std::begin(list_file_texts::kAll), std::end(list_file_texts::kAll));
+    all.insert(all.end(), std::begin(screen_reader_texts::kAll),
+               std::end(screen_reader_texts::kAll));
     return all;
 }
 

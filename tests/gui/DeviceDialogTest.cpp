@@ -1,5 +1,6 @@
 // The Add and Edit windows: opening, the fields and their rules, the
 // keyboard, confirming and cancelling, and what reaches the list file.
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -108,6 +109,8 @@ class DeviceDialogTest : public QObject {
     void addOpensEmptyWithTheMainWindowAsleep();
     void fieldsHoldTheirRules_data();
     void fieldsHoldTheirRules();
+    void screenReaderTextsCountAsTyped_data();
+    void screenReaderTextsCountAsTyped();
     void wholeAddressPasteSpreads_data();
     void wholeAddressPasteSpreads();
     void keyboardWalksTheFieldsAndNeverConfirms_data();
@@ -243,6 +246,60 @@ void DeviceDialogTest::fieldsHoldTheirRules() {
     }
     QCOMPARE(edit->text(), shown);
     // What the program reads is what is shown.
+    const Objects& o = running.program().objects;
+    const platform::StringField* read =
+        field == "AddNameField" ? o.AddNameField : o.AddMacFields[2];
+    QCOMPARE(QString::fromStdString(read->contents()), shown);
+}
+
+void DeviceDialogTest::screenReaderTextsCountAsTyped_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");  // typed first
+    QTest::addColumn<int>("at");          // -1: the whole text is replaced
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    const QString name = "AddNameField";
+    const QString mac = "AddMacField3";
+    QTest::newRow("name, replaced") << name << "Old" << -1 << "New"
+                                    << "New";
+    QTest::newRow("name, inserted") << name << "Old" << 1 << "x"
+                                    << "Oxld";
+    QTest::newRow("name, emptied") << name << "Old" << -1 << ""
+                                   << "";
+    QTest::newRow("name, separators refused") << name << "" << -1 << "a|b:c"
+                                              << "abc";
+    QTest::newRow("name, limit kept") << name << "" << -1 << QString(80, 'n') << QString(79, 'n');
+    // Refused as a whole: what the field held stays, as for a key.
+    QTest::newRow("name, only a separator") << name << "Old" << -1 << "|"
+                                            << "Old";
+    QTest::newRow("name, a separator inserted") << name << "Old" << 3 << ":"
+                                                << "Old";
+    QTest::newRow("MAC, third character ignored") << mac << "" << -1 << "abc"
+                                                  << "ab";
+    QTest::newRow("MAC, full, inserted in front") << mac << "ab" << 0 << "c"
+                                                  << "ab";
+}
+
+// A screen reader sets a field's text through the accessible editable text, not with keys:
+// what it sets is held to the same rules and read by the program as typed text is.
+void DeviceDialogTest::screenReaderTextsCountAsTyped() {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(int, at);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    RunningProgram running;
+    Click("AddButton");
+    QLineEdit* edit = Field(field);
+    Type(edit, before);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(accessible != nullptr && accessible->editableTextInterface() != nullptr);
+    if (at < 0) {
+        accessible->editableTextInterface()->replaceText(0, int(edit->text().size()), input);
+    } else {
+        accessible->editableTextInterface()->insertText(at, input);
+    }
+    QCOMPARE(edit->text(), shown);
     const Objects& o = running.program().objects;
     const platform::StringField* read =
         field == "AddNameField" ? o.AddNameField : o.AddMacFields[2];

@@ -177,6 +177,25 @@ class Child {
 class XServer {
   public:
     XServer() {
+        // Xvfb gives up, instead of taking the next number, when a display's socket is held
+        // by a server whose lock file it cannot see (one in a mount namespace of its own):
+        // a new one picks again.
+        for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) {
+            start();
+        }
+        if (name_.empty()) {
+            throw std::runtime_error("Xvfb did not start");
+        }
+    }
+    const std::string& display() const { return name_; }
+    // The display goes away, as when the X server ends under its clients.
+    void stop() {
+        ::kill(server_->pid(), SIGTERM);
+        server_->wait();
+    }
+
+  private:
+    void start() {
         int display[2];
         if (::pipe2(display, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe failed");
@@ -192,16 +211,14 @@ class XServer {
             number += c;
         }
         ::close(display[0]);
+        if (number.empty()) {
+            server_->wait();
+            server_.reset();
+            return;
+        }
         name_ = ":" + number;
     }
-    const std::string& display() const { return name_; }
-    // The display goes away, as when the X server ends under its clients.
-    void stop() {
-        ::kill(server_->pid(), SIGTERM);
-        server_->wait();
-    }
 
-  private:
     std::optional<Child> server_;
     std::string name_;
 };

@@ -293,6 +293,8 @@ void Collect(QWidget* window, QStringList& texts, QStringList& qtTexts) {
             continue;
         }
         texts << widget->toolTip();
+        // What a screen reader reads besides what is shown.
+        texts << widget->accessibleName() << widget->accessibleDescription();
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             texts << Plain(label->text());
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

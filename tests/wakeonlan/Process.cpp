@@ -35,6 +35,18 @@ extern char** environ;
 namespace woltest {
 namespace {
 
+// How long one run may take before it is killed as hung. A sanitizer build runs the
+// command's largest inputs (a million lines) some thirty times slower than a normal one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kRunLimit = std::chrono::seconds(180);
+#else
+constexpr auto kRunLimit = std::chrono::seconds(30);
+#endif
+
+}  // namespace
+
+namespace {
+
 std::vector<std::string> Environment(const RunOptions& options) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -170,7 +182,7 @@ Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& opti
     } else {
         fcntl(inFd, F_SETFL, O_NONBLOCK);
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + kRunLimit;
     int openFds = 2;
     while (openFds > 0 || inFd >= 0) {
         pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};

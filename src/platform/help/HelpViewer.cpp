@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "WindowAccessible.h"
 #include "WindowFit.h"
 #include "platform/LayerTexts.h"
 #include "platform/help/GuideDocument.h"
@@ -96,6 +97,8 @@ class HelpViewer final : public QWidget {
           contents_(new QPushButton(Text(options.catalog, layer_texts::kHelpContents), this)) {
         setObjectName(kViewerName);
         setAttribute(Qt::WA_DeleteOnClose);
+        // A window of its own on the desktop, but read as the dialog it is.
+        SetWindowRole(this, WindowRole::Dialog);
         text_->setObjectName(QStringLiteral("HelpText"));
         back_->setObjectName(QStringLiteral("HelpBackButton"));
         contents_->setObjectName(QStringLiteral("HelpContentsButton"));

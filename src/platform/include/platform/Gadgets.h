@@ -53,6 +53,9 @@ class Label : public Object {
     // The labels take the width of the widest of them, as a column, in any
     // font; null labels are passed over.
     static void ShareWidth(const std::vector<Label*>& labels);
+    // The object this label names: screen readers read the label as its
+    // name and relate the two. It gives the label no key.
+    void labels(Object* object);
 
   private:
     using Object::Object;

@@ -22,8 +22,12 @@ class Object {
     QWidget* widget() const;
 
     // The bubble shown when the pointer rests on the object. Children without
-    // a help of their own show their parent's.
+    // a help of their own show their parent's, and screen readers read it as
+    // the description of the objects inside that take the keyboard focus.
     void setShortHelp(std::string_view text);
+    // The name that screen readers read for an object whose label does not
+    // tell it apart from its neighbours.
+    void setAccessibleName(std::string_view name);
 
   protected:
     explicit Object(QObject* qobject);

@@ -1,0 +1,485 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What a screen reader finds in Dorvale, read and driven through AT-SPI as Orca does.
+
+Starts an X server, a session bus and the accessibility bus of its own, runs the whole program
+on a temporary program folder with three devices (accessible_instance, which wakes nothing but
+the recording stand-in), and checks through pyatspi:
+  * the roles of the windows: the main window a frame, the Add, Edit, About, settings and help
+    windows dialogs;
+  * the names, descriptions and label relations of the list, the buttons and the seven fields;
+  * that text put into the fields through EditableText counts as typed: Add confirms with it,
+    and the list file gets it;
+  * that a row selected through the Selection interface is the one the Edit window shows, and
+    that the list takes no selection while that window is open.
+Every daemon it starts ends with it, whatever the outcome. Exit status 77: skipped, with the
+reason on standard output.
+
+Every wait is for a condition, polled until a deadline.
+"""
+import argparse
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+# Long enough for any machine; a condition not met by then is a failure.
+DEADLINE = 30.0
+
+libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def wait_for(probe, what, deadline=DEADLINE):
+    """The first true value of probe(), asked again until the deadline."""
+    end = time.monotonic() + deadline
+    last_error = None
+    while True:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception as error:  # an object that went away while it was read
+            last_error = error
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for %s%s" %
+                          (what, " (%s)" % last_error if last_error else ""))
+        time.sleep(0.02)
+
+
+# Outlives this process: told each process group as it starts, it ends them all, and removes
+# the test's folder, when this process ends without saying "done", even killed outright.
+WATCHDOG = """
+import os, shutil, signal, sys
+groups = []
+for line in sys.stdin:
+    if line.strip() == "done":
+        sys.exit(0)
+    groups.append(int(line))
+for group in groups:
+    try:
+        os.killpg(group, signal.SIGKILL)
+    except OSError:
+        pass
+shutil.rmtree(sys.argv[1], ignore_errors=True)
+"""
+
+
+class Daemons:
+    """The processes of the test. Each starts in a process group of its own, which a watchdog
+    ends should this process die; whatever they start (the accessibility bus, the registry) is
+    this process's to reap when its parent goes, and ends at stop() too."""
+
+    def __init__(self, folder):
+        self.started = []
+        libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        self.watchdog = subprocess.Popen([sys.executable, "-c", WATCHDOG, folder],
+                                         stdin=subprocess.PIPE, start_new_session=True)
+
+    def start(self, command, env, **options):
+        def in_child():
+            libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+        process = subprocess.Popen(command, env=env, start_new_session=True,
+                                   preexec_fn=in_child, **options)
+        self.started.append(process)
+        self.watchdog.stdin.write(b"%d\n" % process.pid)
+        self.watchdog.stdin.flush()
+        return process
+
+    @staticmethod
+    def descendants():
+        parents = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open("/proc/%s/stat" % entry) as stat:
+                        fields = stat.read().rsplit(")", 1)[1].split()
+                    parents.setdefault(int(fields[1]), []).append(int(entry))
+                except (OSError, IndexError):
+                    pass
+        found, todo = [], [os.getpid()]
+        while todo:
+            for child in parents.get(todo.pop(), []):
+                found.append(child)
+                todo.append(child)
+        return found
+
+    def stop(self):
+        for process in reversed(self.started):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        end = time.monotonic() + 10
+        while True:
+            for process in self.started:
+                process.poll()
+            while True:  # the orphans this process took over
+                try:
+                    pid, _ = os.waitpid(-1, os.WNOHANG)
+                except ChildProcessError:
+                    break
+                if pid == 0:
+                    break
+            left = [pid for pid in self.descendants() if pid != self.watchdog.pid]
+            if not left:
+                self.watchdog.stdin.write(b"done\n")
+                self.watchdog.stdin.close()
+                self.watchdog.wait()
+                return
+            late = time.monotonic() > end
+            for pid in left:
+                try:
+                    os.kill(pid, signal.SIGKILL if late else signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+            time.sleep(0.02)
+
+
+def read_line(fd, what):
+    """One line from a descriptor, within the deadline."""
+    end = time.monotonic() + DEADLINE
+    text = b""
+    while not text.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0.0, end - time.monotonic()))
+        if not ready:
+            raise Failure("no %s in time" % what)
+        chunk = os.read(fd, 1)
+        if not chunk:
+            raise Failure("no %s: the process ended" % what)
+        text += chunk
+    return text.decode().strip()
+
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%s</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def start_session(daemons, options, folder):
+    """Xvfb, a session bus without any service to start on demand, and the accessibility bus
+    launcher on it. Returns the environment for the program and for pyatspi."""
+    display_read, display_write = os.pipe()
+    daemons.start([options.xvfb, "-displayfd", str(display_write), "-nolisten", "tcp",
+                   "-screen", "0", "1024x768x24"], os.environ.copy(),
+                  pass_fds=(display_write,), stdout=subprocess.DEVNULL,
+                  stderr=subprocess.DEVNULL)
+    os.close(display_write)
+    display = ":" + read_line(display_read, "display number from Xvfb")
+    os.close(display_read)
+
+    config = os.path.join(folder, "session.conf")
+    with open(config, "w") as out:
+        out.write(BUS_CONFIG % folder)
+    address_read, address_write = os.pipe()
+    daemons.start([options.dbus_daemon, "--config-file=" + config, "--nofork", "--nopidfile",
+                   "--print-address=%d" % address_write], os.environ.copy(),
+                  pass_fds=(address_write,))
+    os.close(address_write)
+    address = read_line(address_read, "address of the session bus")
+    os.close(address_read)
+
+    env = os.environ.copy()
+    # The accessibility bus keeps its socket in the runtime folder: the test's own.
+    env.update({"DISPLAY": display, "DBUS_SESSION_BUS_ADDRESS": address,
+                "GSETTINGS_BACKEND": "memory", "XDG_RUNTIME_DIR": folder})
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    daemons.start([options.bus_launcher, "--launch-immediately", "--a11y=1"], env,
+                  stdout=subprocess.DEVNULL)
+
+    from gi.repository import Gio, GLib
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+    def a11y_address():
+        reply = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                              None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 2000, None)
+        return reply.unpack()[0]
+    env["AT_SPI_BUS_ADDRESS"] = wait_for(a11y_address, "the accessibility bus")
+    bus.close_sync(None)
+    return env
+
+
+class Walk:
+    """The program's accessible tree as pyatspi reads it."""
+
+    def __init__(self, pyatspi, Atspi, pid):
+        self.pyatspi = pyatspi
+        self.Atspi = Atspi
+
+        def application():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                app = desktop.getChildAtIndex(index)
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            return None
+        self.app = wait_for(application, "Dorvale on the accessibility bus")
+        # Every question goes to the program: names and children change under the test.
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+
+    @staticmethod
+    def nodes(root):
+        todo = [root]
+        while todo:
+            node = todo.pop(0)
+            yield node
+            for index in range(node.childCount):
+                child = node.getChildAtIndex(index)
+                if child is not None:
+                    todo.append(child)
+
+    def find(self, role, name=None, root=None, showing=False):
+        for node in self.nodes(root if root is not None else self.app):
+            if node.getRole() == role and (name is None or node.name == name) and \
+                    (not showing or node.getState().contains(self.pyatspi.STATE_SHOWING)):
+                return node
+        return None
+
+    def window(self, role, name):
+        """A top-level window of the program that is on the screen."""
+        for index in range(self.app.childCount):
+            node = self.app.getChildAtIndex(index)
+            if node is not None and node.getRole() == role and node.name == name and \
+                    node.getState().contains(self.pyatspi.STATE_SHOWING):
+                return node
+        return None
+
+    def wait_window(self, role, name):
+        return wait_for(lambda: self.window(role, name),
+                        "a window %r with the role %s" % (name, role))
+
+    def gone(self, role, name):
+        return wait_for(lambda: self.window(role, name) is None, "%r to close" % name)
+
+    @staticmethod
+    def text(node):
+        return node.queryText().getText(0, -1)
+
+    def labelled_by(self, node):
+        names = []
+        for relation in node.getRelationSet():
+            if relation.getRelationType() == self.pyatspi.RELATION_LABELLED_BY:
+                names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+        return names
+
+    @staticmethod
+    def press(node):
+        action = node.queryAction()
+        check(action.nActions > 0, "%r has no action" % node.name)
+        action.doAction(0)
+
+    def dump(self, root=None, depth=0):
+        root = root if root is not None else self.app
+        print("  " * depth + "%s %r %r" % (root.getRoleName(), root.name, root.description))
+        for index in range(root.childCount):
+            child = root.getChildAtIndex(index)
+            if child is not None:
+                self.dump(child, depth + 1)
+
+
+def run(options, folder):
+    daemons = Daemons(folder)
+    instance = None
+    try:
+        env = start_session(daemons, options, folder)
+        os.environ.update({key: env[key] for key in
+                           ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")})
+        # Qt finds the accessibility bus as on a desktop, through the session bus: given the
+        # address outright, this Qt connects before its bridge listens and never registers.
+        program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           QT_ACCESSIBILITY="1")
+        program_env.pop("AT_SPI_BUS_ADDRESS")
+        instance = daemons.start([options.instance], program_env, stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE)
+        check(read_line(instance.stdout.fileno(), "ready from the program") == "ready",
+              "the program did not start")
+
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        import pyatspi
+        walk = Walk(pyatspi, Atspi, instance.pid)
+        if options.dump:
+            wait_for(lambda: walk.window(pyatspi.ROLE_FRAME, "Dorvale"), "the main window")
+            walk.dump()
+            return 0
+        checks(walk, pyatspi, instance)
+        return 0
+    finally:
+        if instance is not None and instance.poll() is None:
+            instance.kill()
+        daemons.stop()
+
+
+def say(instance, command):
+    instance.stdin.write((command + "\n").encode())
+    instance.stdin.flush()
+
+
+def checks(walk, pyatspi, instance):
+    main = walk.wait_window(pyatspi.ROLE_FRAME, "Dorvale")
+
+    # The list and the buttons: names and the helps on what takes the focus.
+    devices = walk.find(pyatspi.ROLE_LIST, root=main)
+    check(devices is not None, "no list in the main window")
+    check(devices.name == "Devices", "the list is named %r" % devices.name)
+    check(devices.description == "Address list.",
+          "the list's description is %r" % devices.description)
+    rows = [devices.getChildAtIndex(i).name for i in range(devices.childCount)]
+    check(rows == ["NAS, 00:00:5e:00:53:01", "Printer, 00:00:5e:00:53:02",
+                   "Media player, 00:00:5e:00:53:03"], "the rows read %r" % rows)
+    for name, help_text in (("Add", "Add new device."), ("Edit", "Edit device."),
+                            ("Remove", "Remove device."),
+                            ("Wake up", "Wake up selected device.")):
+        button = walk.find(pyatspi.ROLE_PUSH_BUTTON, name, root=main)
+        check(button is not None, "no button %r" % name)
+        check(button.description == help_text,
+              "the button %r is described as %r" % (name, button.description))
+
+    # Add: seven fields a listener tells apart, filled through EditableText only.
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Add", root=main))
+    add = walk.wait_window(pyatspi.ROLE_DIALOG, "Add device")
+    fields = fields_of(walk, pyatspi, add, "Add device")
+    fields[0].queryEditableText().setTextContents("Studio|NAS")
+    check(wait_for(lambda: walk.text(fields[0]) == "StudioNAS", "the refused bar to go"),
+          "the name field kept a bar")
+    fields[0].queryEditableText().insertText(6, " ", 1)
+    for number, field in enumerate(fields[1:], start=1):
+        editable = field.queryEditableText()
+        if number % 2:
+            editable.setTextContents("0%d" % number)
+        else:
+            editable.insertText(0, "0%d" % number, 2)
+    wait_for(lambda: [walk.text(f) for f in fields] ==
+             ["Studio NAS", "01", "02", "03", "04", "05", "06"], "the texts in the fields")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Add", root=add))
+    walk.gone(pyatspi.ROLE_DIALOG, "Add device")
+    wait_for(lambda: devices.childCount == 4 and
+             devices.getChildAtIndex(3).name == "Studio NAS, 01:02:03:04:05:06",
+             "the added device in the list")
+
+    # Selection: the row a screen reader selects is the one that Edit shows.
+    selection = devices.querySelection()
+    check(selection.selectChild(1), "the list refused to select its second row")
+    check(selection.nSelectedChildren == 1, "%d rows selected" % selection.nSelectedChildren)
+    check(selection.getSelectedChild(0).name == "Printer, 00:00:5e:00:53:02",
+          "the selected row is %r" % selection.getSelectedChild(0).name)
+    check(selection.isChildSelected(1) and not selection.isChildSelected(0),
+          "the selection is on the wrong row")
+    check(devices.getChildAtIndex(1).getState().contains(pyatspi.STATE_SELECTED),
+          "the row does not say that it is selected")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Edit", root=main))
+    edit = walk.wait_window(pyatspi.ROLE_DIALOG, "Edit device")
+    fields = fields_of(walk, pyatspi, edit, "Edit device")
+    wait_for(lambda: [walk.text(f) for f in fields] ==
+             ["Printer", "00", "00", "5e", "00", "53", "02"], "the Edit window to show Printer")
+    # The main window sleeps while Edit is open: its list takes no selection.
+    check(not selection.selectChild(0), "the sleeping list took a selection")
+    check(selection.isChildSelected(1), "the selection moved while Edit was open")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Cancel", root=edit))
+    walk.gone(pyatspi.ROLE_DIALOG, "Edit device")
+    check(selection.clearSelection() and selection.nSelectedChildren == 0,
+          "the selection was not cleared")
+
+    # The other windows are dialogs too.
+    for item, title in (("About...", "About Dorvale"), ("MUI Settings...", "Toolkit settings")):
+        menu_item = walk.find(pyatspi.ROLE_MENU_ITEM, item, root=main)
+        check(menu_item is not None, "no menu item %r" % item)
+        walk.press(menu_item)
+        walk.wait_window(pyatspi.ROLE_DIALOG, title)
+    say(instance, "help")
+    wait_for(lambda: any(walk.app.getChildAtIndex(i).getRole() == pyatspi.ROLE_DIALOG and
+                         walk.app.getChildAtIndex(i).name.startswith("Help")
+                         for i in range(walk.app.childCount)), "the help viewer as a dialog")
+
+    say(instance, "quit")
+    check(read_line(instance.stdout.fileno(), "the end of the program") == "saved",
+          "the program did not save")
+    saved = instance.stdout.read().decode()
+    check("Studio NAS| 01:02:03:04:05:06\n" in saved, "the list file holds %r" % saved)
+    check(instance.wait(DEADLINE) == 0, "the program ended with %r" % instance.returncode)
+
+
+def fields_of(walk, pyatspi, window, title):
+    """The name field and the six MAC fields of a device window, their names, their labels."""
+    names = ["Name"] + ["MAC address, part %d of 6" % i for i in range(1, 7)]
+    fields = []
+    for name in names:
+        field = walk.find(pyatspi.ROLE_TEXT, name, root=window)
+        check(field is not None, "%s: no field named %r" % (title, name))
+        fields.append(field)
+    check(walk.labelled_by(fields[0]) == ["Name"],
+          "%s: the name field is labelled by %r" % (title, walk.labelled_by(fields[0])))
+    check(walk.labelled_by(fields[1]) == ["Address"],
+          "%s: the first MAC field is labelled by %r" % (title, walk.labelled_by(fields[1])))
+    check(fields[0].description == "Device name." and fields[1].description == "MAC address.",
+          "%s: the fields are described as %r and %r" %
+          (title, fields[0].description, fields[1].description))
+    return fields
+
+
+def missing(options):
+    if not options.bus_launcher or not os.access(options.bus_launcher, os.X_OK):
+        return "no at-spi-bus-launcher (Debian: at-spi2-core)"
+    if not os.path.exists("/usr/share/dbus-1/accessibility-services/"
+                          "org.a11y.atspi.Registry.service"):
+        return "no at-spi2-registryd (Debian: at-spi2-core)"
+    # Found, not imported: the library reaches for a bus as soon as it is used.
+    import importlib.util
+    if importlib.util.find_spec("pyatspi") is None or importlib.util.find_spec("gi") is None:
+        return "no pyatspi for %s (Debian: python3-pyatspi)" % sys.executable
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--instance", required=True)
+    parser.add_argument("--xvfb", required=True)
+    parser.add_argument("--dbus-daemon", required=True)
+    parser.add_argument("--bus-launcher", default="")
+    parser.add_argument("--dump", action="store_true", help="print the tree and end")
+    options = parser.parse_args()
+    reason = missing(options)
+    if reason:
+        print("skipped:", reason)
+        return SKIP
+    # An end asked for from outside still stops every daemon.
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, lambda *_: sys.exit(1))
+    with tempfile.TemporaryDirectory(prefix="dorvale-a11y-") as folder:
+        try:
+            return run(options, folder)
+        except Failure as failure:
+            print("FAILED:", failure)
+            return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
