@@ -4,6 +4,12 @@
 #
 #   bench/startup/startup.sh [build-dir]
 #
+# Dorvale starts in a program folder like the installed one: the program icon bin/sleep, the help
+# file and a catalog for the language the script sets (LANGUAGE, default de). The build tree's
+# catalog folder of that language is used (the catalog and its help file); without one, the
+# script makes a catalog from the template catalogs/dorvale.ts with every text in place, so that
+# every text is looked up as in a translated Dorvale.
+#
 # Needs hyperfine, /usr/bin/time and jq (Debian: hyperfine, time, jq). Ends with the medians
 # and the ratios that the start-up targets are set in. The cases are timed in short rounds, one
 # after the other, so that a machine that speeds up or slows down over the minute moves them
@@ -18,7 +24,29 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_CONFIG_HOME=$work/config
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 
-mkdir -p "$work/empty/bin" "$work/million/bin"
+language=${LANGUAGE:-de}
+export LANGUAGE=$language
+root=$(cd "$(dirname "$0")/../.." && pwd)
+catalogs=$build/catalogs/$language
+if [[ ! -f $catalogs/dorvale.catalog ]]; then
+    # Every text of the template in place, its source text standing in for a translation.
+    perl -0pe 's{<source>(.*?)</source>(.*?)<translation type="unfinished"></translation>}
+                {<source>$1</source>$2<translation>$1</translation>}gs' \
+        "$root/catalogs/dorvale.ts" > "$work/$language.ts"
+    catalogs=$work/catalog-$language
+    mkdir -p "$catalogs"
+    /usr/lib/qt6/bin/lrelease -silent -idbased -nounfinished "$work/$language.ts" \
+        -qm "$catalogs/dorvale.catalog"
+    echo "catalog: made from the template for $language"
+else
+    echo "catalog: $catalogs ($(ls "$catalogs" | tr '\n' ' '))"
+fi
+for folder in "$work/empty" "$work/million"; do
+    mkdir -p "$folder/bin" "$folder/catalogs/$language"
+    cp "$build/bin/sleep" "$folder/bin/sleep"
+    cp "$build/Dorvale.guide" "$folder/Dorvale.guide"
+    cp "$catalogs"/* "$folder/catalogs/$language/"
+done
 awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "Device %06d| 00:11:22:%02x:%02x:%02x\n", i, int(i / 65536) % 256, int(i / 256) % 256, i % 256 }' \
     > "$work/million/bin/devlist"
 echo "list file: $(stat -c %s "$work/million/bin/devlist") bytes, $(wc -l < "$work/million/bin/devlist") lines"

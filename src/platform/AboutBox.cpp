@@ -67,7 +67,7 @@ void AboutBox::build() {
     auto* layout = new QVBoxLayout(w);
     FitWindow(w, layout, WindowSizing::ToContent);
     auto* icon = AddLine(layout, QStringLiteral("AboutIcon"));
-    if (app.diskObject != nullptr) {
+    if (app.diskObject != nullptr && !app.diskObject->image().isNull()) {
         icon->setPixmap(QPixmap::fromImage(app.diskObject->image())
                             .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "ProgramIcon.h"
 #include "SessionEnd.h"
 #include "ToolkitWindows.h"
 #include "Translations.h"
@@ -29,13 +30,6 @@
 namespace platform {
 
 namespace {
-
-QIcon ProgramIcon(const DiskObject* diskObject) {
-    if (diskObject != nullptr) {
-        return QIcon(QPixmap::fromImage(diskObject->image()));
-    }
-    return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-}
 
 // Nobody can answer a question on a platform without a screen.
 bool SomeoneCanAnswer() {

@@ -1,13 +1,15 @@
 #include "platform/DiskObject.h"
 
+#include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <utility>
+
+#include "ProgramIcon.h"
 
 namespace platform {
 
-DiskObject::DiskObject(std::unique_ptr<QImage> image, Trace trace)
-    : image_(std::move(image)), trace_(std::move(trace)) {
+DiskObject::DiskObject(std::shared_ptr<IconFile> file, Trace trace)
+    : file_(std::move(file)), trace_(std::move(trace)) {
     Record(trace_, "open icon");
 }
 
@@ -18,16 +20,22 @@ DiskObject::~DiskObject() {
 std::unique_ptr<DiskObject> DiskObject::Load(const std::filesystem::path& file, Trace trace) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        return nullptr;  // no icon: nothing to probe
-    }
-    // The file has no extension: the reader tells the format from its bytes.
-    QImageReader reader(QString::fromStdString(file.string()));
-    reader.setDecideFormatFromContent(true);
-    auto image = std::make_unique<QImage>(reader.read());
-    if (image->isNull()) {
         return nullptr;
     }
-    return std::unique_ptr<DiskObject>(new DiskObject(std::move(image), std::move(trace)));
+    QFile icon(QString::fromStdString(file.string()));
+    if (!icon.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    QByteArray bytes = icon.readAll();
+    if (icon.error() != QFileDevice::NoError) {
+        return nullptr;
+    }
+    return std::unique_ptr<DiskObject>(
+        new DiskObject(std::make_shared<IconFile>(std::move(bytes)), std::move(trace)));
+}
+
+const QImage& DiskObject::image() const {
+    return file_->image();
 }
 
 }  // namespace platform

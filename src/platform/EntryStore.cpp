@@ -4,35 +4,8 @@
 #include <cstring>
 #include <functional>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
-
-namespace {
-
-// The line feeds among the 64 bytes at `bytes`, as bits, the first byte lowest.
-std::uint64_t LineFeedsIn64(const char* bytes) {
-#if defined(__SSE2__)
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-        mask |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed))))
-                << (16 * i);
-    }
-    return mask;
-#else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i) {
-        mask |= std::uint64_t(bytes[i] == '\n') << i;
-    }
-    return mask;
-#endif
-}
-
-}  // namespace
 
 void LineIndex::add(std::size_t offset, std::size_t length) {
     if (count_ == 0) {
@@ -60,7 +33,7 @@ std::size_t LineIndex::addLines(const char* text, std::size_t from, std::size_t 
     // with a search for each.
     std::size_t at = from;
     for (; to - at >= 64; at += 64) {
-        for (std::uint64_t feeds = LineFeedsIn64(text + at); feeds != 0; feeds &= feeds - 1) {
+        for (std::uint64_t feeds = line_feeds::In64(text + at); feeds != 0; feeds &= feeds - 1) {
             lineEndsAt(at + std::size_t(__builtin_ctzll(feeds)));
         }
     }

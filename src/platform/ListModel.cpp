@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QMimeData>
+#include <algorithm>
+
+#include "TypedPrefix.h"
 
 namespace platform {
 
@@ -140,18 +143,44 @@ void ListModel::removeAt(std::size_t position) {
     endRemoveRows();
 }
 
+// The stored texts are searched, not the rows' shown texts: a million rows
+// would each be shown once for a letter that begins no name. Only an entry
+// whose bytes may begin as typed is shown and compared.
+int ListModel::findName(const QString& typed, int from) const {
+    const std::size_t count = store.size();
+    if (count == 0) {
+        return -1;
+    }
+    const std::size_t start = std::min(std::size_t(std::max(from, 0)), count);
+    const TypedPrefix prefix(typed);
+    const auto begins = [this, &prefix, &typed](std::string_view entry) {
+        return prefix.mayBegin(entry) &&
+               shownColumns(entry)[0].text.startsWith(typed, Qt::CaseInsensitive);
+    };
+    std::size_t found = store.find(start, count, prefix.firstBytes(), begins);
+    if (found == count) {
+        found = store.find(0, start, prefix.firstBytes(), begins);
+        if (found == start) {
+            return -1;
+        }
+    }
+    return int(found);
+}
+
 // The view asks for every column and role of a row in a row; the display
 // procedure is called once per row drawn.
 const ShownText& ListModel::rowText(int row, int column) const {
     if (row != cachedRow_) {
-        std::array<std::string_view, 2> columns;
-        const std::string_view entry = store.at(std::size_t(row));
-        display_(columns, &entry);
-        cached_[0] = ShownTextOf(columns[0]);
-        cached_[1] = ShownTextOf(columns[1]);
+        cached_ = shownColumns(store.at(std::size_t(row)));
         cachedRow_ = row;
     }
     return cached_[std::size_t(column)];
+}
+
+std::array<ShownText, 2> ListModel::shownColumns(std::string_view entry) const {
+    std::array<std::string_view, 2> columns;
+    display_(columns, &entry);
+    return {ShownTextOf(columns[0]), ShownTextOf(columns[1])};
 }
 
 }  // namespace platform

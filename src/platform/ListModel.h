@@ -36,6 +36,10 @@ class ListModel : public QAbstractTableModel {
     bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
                   const QModelIndex& destinationParent, int destinationChild) override;
 
+    // The first row from `from` on, then from the top, whose name is shown beginning with
+    // `typed` in any case, as Qt's keyboard search compares; -1 when there is none.
+    int findName(const QString& typed, int from) const;
+
     void insertAt(std::size_t position, std::string_view text);
     void appendLines(EntryLines&& lines);
     void removeAt(std::size_t position);
@@ -44,6 +48,7 @@ class ListModel : public QAbstractTableModel {
 
   private:
     const ShownText& rowText(int row, int column) const;
+    std::array<ShownText, 2> shownColumns(std::string_view entry) const;
     void forgetRow() { cachedRow_ = -1; }
 
     DisplayProcedure display_;

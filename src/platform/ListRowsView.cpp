@@ -1,6 +1,7 @@
 #include "ListRowsView.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCursor>
 #include <QDragMoveEvent>
 #include <QHeaderView>
@@ -172,6 +173,47 @@ QModelIndex ListRowsView::indexAt(const QPoint& point) const {
         return {};
     }
     return model()->index(row, column, rootIndex());
+}
+
+// The rules of Qt's own keyboard search: letters that follow each other
+// within the keyboard input interval make one text; a new text starts after
+// the current entry, and so does a text of one letter typed again and again,
+// which steps through the entries that begin with it; the search goes round
+// from the bottom to the top. Only the names are compared.
+void ListRowsView::keyboardSearch(const QString& search) {
+    if (!findName) {
+        QAbstractItemView::keyboardSearch(search);
+        return;
+    }
+    const int count = rows();
+    if (count == 0) {
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    int start = current.isValid() ? current.row() : 0;
+    bool skipRow = false;
+    const bool timed = typedTime_.isValid();
+    const qint64 elapsed = timed ? typedTime_.restart() : 0;
+    if (!timed) {
+        typedTime_.start();
+    }
+    if (search.isEmpty() || !timed || elapsed > QApplication::keyboardInputInterval()) {
+        typed_ = search;
+        skipRow = current.isValid();
+    } else {
+        typed_ += search;
+    }
+    if (typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size()) {
+        skipRow = true;
+    }
+    if (skipRow) {
+        start = start < count - 1 ? start + 1 : 0;
+    }
+    const int found = findName(typed_, start);
+    if (found >= 0) {
+        setCurrentIndex(
+            model()->index(found, current.isValid() ? current.column() : 0, rootIndex()));
+    }
 }
 
 QModelIndex ListRowsView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {

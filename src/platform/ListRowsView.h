@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
+#include <QString>
 #include <functional>
 
 class QHeaderView;
@@ -14,14 +16,20 @@ namespace platform {
 // no more than a list of ten. It has the keys of a list: Home and End go to
 // the first and last entry, the first arrow or page key of an unselected
 // list selects an end of it, Return acts on the selected entry and Delete
-// removes it, and Ctrl with an arrow moves the selected entry one place. Its
-// row height and column widths follow its font.
+// removes it, and Ctrl with an arrow moves the selected entry one place.
+// Typing selects the next entry whose name begins with the letters typed in
+// quick succession, as in any Qt view. Its row height and column widths
+// follow its font.
 class ListRowsView : public QAbstractItemView {
   public:
     explicit ListRowsView(QWidget* parent = nullptr);
 
     std::function<void()> activate;  // Return or Enter on the selected entry
     std::function<void()> remove;    // Delete on the selected entry
+    // The first row from `from` on, then from the top, whose name is shown
+    // beginning with `typed` in any case; -1 for none. Without it, the search
+    // asks the model for every row's text.
+    std::function<int(const QString& typed, int from)> findName;
 
     // Sets the row height, the MAC column's width and the least size from
     // the font.
@@ -31,6 +39,7 @@ class ListRowsView : public QAbstractItemView {
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
+    void keyboardSearch(const QString& search) override;
 
   protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -81,6 +90,9 @@ class ListRowsView : public QAbstractItemView {
     // The drop goes in before this row (the row count: after the last);
     // -1 while nothing would be dropped.
     int dropLine_ = -1;
+    // The letters typed so far, and when the last came.
+    QString typed_;
+    QElapsedTimer typedTime_;
 };
 
 }  // namespace platform

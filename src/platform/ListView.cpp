@@ -42,6 +42,9 @@ ListView* ListView::Create(const ListViewAttributes& attributes) {
     auto* model = new ListModel(attributes.display);
     model->setParent(view);
     view->setModel(model);
+    view->findName = [model](const QString& typed, int from) {
+        return model->findName(typed, from);
+    };
     view->setItemDelegate(new ColumnBarDelegate(view));
     // The name takes what the whole MAC address leaves.
     view->applyFontMetrics();

@@ -7,7 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "platform/DiskObject.h"
+#include "ProgramIcon.h"
 #include "platform/LayerTexts.h"
 #include "platform/Object.h"
 #include "platform/TrayTexts.h"
@@ -15,13 +15,6 @@
 namespace platform {
 
 namespace {
-
-QIcon IconOf(const DiskObject* diskObject) {
-    if (diskObject != nullptr) {
-        return QIcon(QPixmap::fromImage(diskObject->image()));
-    }
-    return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-}
 
 // Runs `command` from the event loop, once the event at hand is done with the icon and its
 // menu; dropped if the icon goes first.
@@ -48,7 +41,7 @@ std::unique_ptr<TrayIcon> TrayIcon::Create(Object& owner, const DiskObject* disk
                                            const std::string& title, const Catalog* catalog,
                                            TrayCommands commands) {
     auto parts = std::make_unique<Parts>();
-    auto* icon = new QSystemTrayIcon(IconOf(diskObject), owner.qobject());
+    auto* icon = new QSystemTrayIcon(ProgramIcon(diskObject), owner.qobject());
     icon->setObjectName(QStringLiteral("TrayIcon"));
     icon->setToolTip(QString::fromStdString(title));
     parts->icon = icon;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
@@ -205,5 +206,59 @@ TEST(EntryStore, FindsTheSameLinesHoweverTheTextIsCutIntoPieces) {
         EntryStore store;
         store.append(std::move(lines));
         ASSERT_EQ(Contents(store), entries) << "round " << round;
+    }
+}
+
+TEST(EntryStore, FindsTheFirstEntryThatATestHoldsForAsAPlainSearchDoes) {
+    // A list cut into pieces by random edits, with empty texts and texts that hold line feeds;
+    // entries are passed over by their first byte, the others go to the test.
+    std::mt19937 random(20);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 2000; ++i) {
+        expected.push_back(i % 40 == 0 ? "" : char('a' + i % 7) + std::to_string(i % 300));
+    }
+    EntryStore store;
+    store.append(LinesFrom(FileBytes(expected)));
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t size = expected.size();
+        if (step % 3 == 0) {
+            const std::size_t at = random() % (size + 1);
+            std::string text =
+                step % 50 == 0 ? "" : char('a' + step % 7) + std::to_string(step % 300);
+            if (step % 37 == 0) {
+                text += "\nmore";
+            }
+            store.insert(at, text);
+            expected.insert(expected.begin() + std::ptrdiff_t(at), text);
+        } else if (step % 3 == 1) {
+            const std::size_t from = random() % size;
+            const std::size_t to = random() % size;
+            store.move(from, to);
+            const std::string moved = expected[from];
+            expected.erase(expected.begin() + std::ptrdiff_t(from));
+            expected.insert(expected.begin() + std::ptrdiff_t(to), moved);
+        } else {
+            const std::size_t at = random() % size;
+            store.remove(at);
+            expected.erase(expected.begin() + std::ptrdiff_t(at));
+        }
+        if (step % 10 != 0) {
+            continue;
+        }
+        const std::string& wanted = expected[random() % expected.size()];
+        const std::size_t first = random() % (expected.size() + 1);
+        const std::size_t last = first + random() % (expected.size() + 1 - first);
+        std::array<bool, 256> firstBytes{};
+        firstBytes[static_cast<unsigned char>(wanted.empty() ? '\n' : wanted[0])] = true;
+        std::size_t asked = 0;
+        const std::size_t found = store.find(first, last, firstBytes, [&](std::string_view entry) {
+            ++asked;
+            EXPECT_TRUE(firstBytes[static_cast<unsigned char>(entry.empty() ? '\n' : entry[0])]);
+            return entry == wanted;
+        });
+        const auto plain = std::find(expected.begin() + std::ptrdiff_t(first),
+                                     expected.begin() + std::ptrdiff_t(last), wanted);
+        ASSERT_EQ(found, std::size_t(plain - expected.begin())) << "after step " << step;
+        ASSERT_LE(asked, last - first);
     }
 }

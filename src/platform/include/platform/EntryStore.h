@@ -1,13 +1,77 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/GrowingBuffer.h"
 
 namespace platform {
+
+namespace line_feeds {
+
+// The line feeds among the 64 bytes at `bytes`, as bits, the first byte lowest.
+inline std::uint64_t In64(const char* bytes) {
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+        mask |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed))))
+                << (16 * i);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) {
+        mask |= std::uint64_t(bytes[i] == '\n') << i;
+    }
+    return mask;
+#endif
+}
+
+// The line feeds among the `count` bytes at `bytes`, fewer than 64, as bits.
+inline std::uint64_t InTail(const char* bytes, std::size_t count) {
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        mask |= std::uint64_t(bytes[i] == '\n') << i;
+    }
+    return mask;
+}
+
+// The line feeds of a text one after another, found 64 bytes at a time.
+class Cursor {
+  public:
+    // From `from` on, in a text whose last line feed comes before `end`.
+    Cursor(const char* text, std::size_t from, std::size_t end)
+        : text_(text), next_(from), end_(end) {}
+    std::size_t next() {
+        while (feeds_ == 0) {
+            base_ = next_;
+            const std::size_t count = std::min<std::size_t>(64, end_ - next_);
+            feeds_ = count == 64 ? In64(text_ + next_) : InTail(text_ + next_, count);
+            next_ += count;
+        }
+        const std::size_t at = base_ + std::size_t(__builtin_ctzll(feeds_));
+        feeds_ &= feeds_ - 1;
+        return at;
+    }
+
+  private:
+    const char* text_;
+    std::size_t next_;
+    std::size_t end_;
+    std::size_t base_ = 0;
+    std::uint64_t feeds_ = 0;
+};
+
+}  // namespace line_feeds
 
 // Lines that follow one another in a buffer, each ended by a line feed, found
 // again by their number: the offset of every 32nd line is kept, and the lines
@@ -93,6 +157,16 @@ class EntryStore {
     // `count` receives how many entries they hold, at least one.
     std::string_view lines(std::size_t first, std::size_t& count) const;
 
+    // The first position from `first` up to `last` (not included) whose entry `test` holds for,
+    // or `last` when there is none. An entry whose first byte (a line feed for an empty entry)
+    // is not marked in `firstBytes` is passed over without a call of `test`, so a search that
+    // rules out most entries by their first byte reads little more than the line feeds.
+    // `test` is called as `bool(std::string_view entry)`; it is a template argument so that a
+    // test that most entries reach is not a call of its own for each.
+    template <typename Test>
+    std::size_t find(std::size_t first, std::size_t last, const std::array<bool, 256>& firstBytes,
+                     Test&& test) const;
+
     // The bytes of text held, those of removed entries included.
     std::size_t bytesHeld() const { return text_.size(); }
 
@@ -130,5 +204,40 @@ class EntryStore {
     mutable std::size_t cachedLine_ = SIZE_MAX;
     mutable std::size_t cachedOffset_ = 0;
 };
+
+template <typename Test>
+std::size_t EntryStore::find(std::size_t first, std::size_t last,
+                             const std::array<bool, 256>& firstBytes, Test&& test) const {
+    last = std::min(last, size());
+    if (first >= last) {
+        return last;
+    }
+    std::size_t within = 0;
+    std::size_t position = first;
+    for (std::size_t index = pieceOf(first, within); position < last; ++index, within = 0) {
+        const Piece& piece = pieces_[index];
+        if (!piece.run) {
+            const std::string_view entry(text_.data() + piece.start, std::size_t(piece.count));
+            if (firstBytes[static_cast<unsigned char>(entry.empty() ? '\n' : entry[0])] &&
+                test(entry)) {
+                return position;
+            }
+            ++position;
+            continue;
+        }
+        const std::size_t stop = std::min(last, position + std::size_t(piece.count) - within);
+        std::size_t offset = lineOffset(std::size_t(piece.start) + within);
+        line_feeds::Cursor feeds(text_.data(), offset, index_.end());
+        for (; position < stop; ++position) {
+            const std::size_t end = feeds.next();
+            if (firstBytes[static_cast<unsigned char>(text_.data()[offset])] &&
+                test(std::string_view(text_.data() + offset, end - offset))) {
+                return position;
+            }
+            offset = end + 1;
+        }
+    }
+    return last;
+}
 
 }  // namespace platform

@@ -15,7 +15,9 @@ class EntryLines;
 class ListModel;
 
 // Fills the texts of one row's columns: an entry's, or the title row's when
-// the entry is null. The texts must stay valid until the next call.
+// the entry is null. The texts must stay valid until the next call. An
+// entry's first column, its name, is the entry's text or a leading part of
+// it: typing in the list finds names by the stored texts on that ground.
 using DisplayProcedure =
     std::function<void(std::array<std::string_view, 2>& columns, const std::string_view* entry)>;
 
