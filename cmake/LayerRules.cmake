@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the layer table (Layers.cmake) into variables, for the build and for the include check:
 #   DORVALE_LAYERS                 the layers, lowest first
 #   DORVALE_LAYER_<layer>_TARGET   its library

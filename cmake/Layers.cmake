@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers of Dorvale and of its wake command, lowest first, and what each may use.
 #
 # This table is the one statement of the layer order. The build reads it: each layer's library

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by run.sh and run-long.sh: the fuzz targets with their corpus folders, and the build.
 # Sourced, not run.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The long run: every target, all at the same time, for RUNS executions each (default ten
 # million). Unlike run.sh it goes on after a finding (libFuzzer's fork mode), so that one run
 # reports everything; each finding is kept in BUILD_DIR/fuzz-findings/<target>/.

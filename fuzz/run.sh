@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (clang, libFuzzer, ASan, UBSan) and runs every one of them at the same
 # time for SECONDS each, starting from its seed corpus in fuzz/<folder>/corpus.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders every window of Dorvale offscreen with the DejaVu Sans font and saves
 # the pictures in docs/screenshots/, as the README and the AppStream data show them.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and then runs Dorvale or its test suite.
 #
 #   scripts/setup.sh run     install what is missing, build, start Dorvale

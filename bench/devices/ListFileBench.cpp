@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times loading and saving a large device list against the plain costs of the same work:
 //   list-file-bench generate FILE [COUNT]   writes COUNT entries (default 1,000,000)
 //   list-file-bench load FILE               loads FILE into a vector (for hyperfine)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Loads and saves a list of a million devices (some 33 MB) and compares with wc -l on the same
 # file and with writing the same bytes in one write and one fsync.
 # Usage: bench/devices/list-file.sh [BUILD_DIR] [WORK_DIR]

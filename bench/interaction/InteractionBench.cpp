@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long Dorvale takes to answer each thing a user does with a list of a million devices:
 // from the key or mouse event until the event loop is idle again, the window drawn. The whole
 // program runs in this process, offscreen, against a list file of COUNT devices.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What each thing a user does costs with a million devices (interaction_bench): from the key or
 # mouse event until the event loop is idle again, offscreen, the median of RUNS runs of each,
 # against one frame (16 ms). The wake runs a stand-in command that ends at once, and its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time from SIGTERM to the end of the process, for a Dorvale that holds a given list: the
 // signal reaches the event loop, the list is saved whole (written, flushed, renamed), and
 // everything is released. Starts the harness once per run, waits until it is ready, sends the

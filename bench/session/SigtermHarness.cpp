@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real main procedure against a program folder given on the command line and writes
 // "ready" once the main window is drawn with the whole list loaded; then it runs until it is
 // ended, as Dorvale does. The list is touched (an entry added at the bottom and removed again),

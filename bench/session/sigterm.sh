@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The time from SIGTERM to the end of Dorvale, offscreen, with a list of a million devices that
 # the signal makes it save (written, flushed to disk, renamed over the old one). Target: at most
 # 0.5 s, well inside what session managers wait before they kill a program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list of a million devices through the whole program, as a user goes through it: the list
 // loads and is shown, the view is driven to the end and back, the device in the middle is edited
 // through the Edit window, the top one removed, the bottom one dragged to the top, and the quit

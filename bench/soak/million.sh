@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A million devices through the whole program (soak_million), once in each build folder given:
 # the time of each step, the wall-clock time and the peak memory as /usr/bin/time sees it. Give a
 # normal build and the AddressSanitizer build (DORVALE_SANITIZE=ON, where leaks are checked too).

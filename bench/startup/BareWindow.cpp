@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: a bare Qt program that shows one window and quits. Built
 // with SHOW_TEXT, the window holds one line of text, so that it pays for
 // loading fonts as every window with text does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real main procedure against a program folder given on the
 // command line and asks for the quit as soon as the main window is up, so
 // that a run measures start-up and shutdown and nothing else. The list is touched (an entry

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time and peak memory of Dorvale against a bare Qt window, both
 # offscreen: with an empty list, and with a list of a million devices.
 #

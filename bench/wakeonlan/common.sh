@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the WakeOnLAN benchmarks. Every packet goes to 127.0.0.1, or, in
 # the scripts that source netns.sh, stays in a network namespace of their own.
 #   BUILD=<build dir> (default: build at the top of the source tree)

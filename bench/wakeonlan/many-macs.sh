@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 100,000 MACs from a file to 127.0.0.1: WakeOnLAN against Debian's wakeonlan
 # and against a bare sendmmsg loop sending the same packets, both with UDP GSO
 # (64 packets per message, as WakeOnLAN sends them) and without (one packet per

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak memory (maximum resident set size, from /usr/bin/time -v) of WakeOnLAN
 # for inputs that have no end or claim a huge size, and for the largest inputs
 # it takes. Every packet goes to 127.0.0.1. Fails when any run needs 64 MB or

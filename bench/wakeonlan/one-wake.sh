@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One wake to 127.0.0.1: WakeOnLAN against a minimal C program that sends one
 # magic packet (the floor: exec, one socket, one sendto) and against Debian's
 # wakeonlan, in one hyperfine run. --count 1 sends one packet like the others;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Baseline for the one-wake benchmark: the least a program can do to wake a
  * device, one magic packet for 00:11:22:33:44:55 to 127.0.0.1:9 and nothing
  * else (no arguments, no configuration, no output). Loopback only, by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every WakeOnLAN benchmark; results go to $RESULTS (markdown and JSON).
 # The last four make network namespaces of their own, so they need root.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Baseline for the many-MAC benchmark: sends the magic packets of COUNT MACs
 // (02:00:00:xx:xx:xx for i = 0 .. COUNT-1, the same as many-macs.sh writes)
 // to 127.0.0.1:PORT with sendmmsg, 1024 messages per call, and nothing else:

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the application icon into the PNG sizes that are committed beside it, so a build
 # never needs an SVG renderer. Run after editing dorvale.svg (Debian: librsvg2-bin).
 set -euo pipefail

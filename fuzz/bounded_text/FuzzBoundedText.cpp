@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives a BoundedText of a random capacity through random copies, partial copies (also of its
 // own text), formats and truncations, and splits random entries for display. After every step:
 // the text is exactly what the operation documents, cut to the capacity at a character boundary,

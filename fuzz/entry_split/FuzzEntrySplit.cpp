@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole input is one list entry. Checks what the Edit window and the wake action take from
 // it: the name is the text before the first "|", at most 256 characters; each of the six MAC
 // fields is the two characters (or fewer, at the end) at its fixed position after the bar; the

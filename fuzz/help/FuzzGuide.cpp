@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks what the help viewer relies on, for any input: parsing ends, node names are unique and
 // found again, every link either leads to a node or is reported, lines stay within the limit, and
 // inline commands never reach the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole input is a list file. It is read (once in whole reads, once in short reads), then the
 // entries read are saved over it. Checks: the entries are the file's lines, split at each line
 // feed, the text after the last one being a last entry, whatever the reads' sizes; the save gives

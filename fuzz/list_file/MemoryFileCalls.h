@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file calls of the list file code on an in-memory folder: fast enough to run a save for
 // every fuzz input, and able to cut reads and writes short at chosen sizes. Regular files and
 // one level of directories only; no links.

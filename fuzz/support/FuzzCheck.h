@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a check that stops the run with a message, and a character
 // reading of byte strings written apart from the program's own, so that the targets compare the
 // program against something it does not share code with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input is a WakeOnLAN command line: its first byte says where "--" goes, the rest is split
 // into arguments at zero bytes. Checks: a usage error is one line of printable ASCII; the MAC
 // operands are whole arguments, in order, and none before "--" looks like an option; the file

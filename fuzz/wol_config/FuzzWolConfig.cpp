@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole input is a WakeOnLAN configuration file, parsed as a private file and as one that
 // others can read. Checks: a refused file is reported as "FILE:LINE: message" with a line of the
 // file, in one line of printable ASCII; an accepted file has one section per MAC named in a

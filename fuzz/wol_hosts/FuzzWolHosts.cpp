@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole input is a host file given to WakeOnLAN with -f. Each line is classified here after
 // the documented grammar (blank or # comment: nothing; a line longer than the line limit: a
 // problem; a MAC; "name| MAC" with the text from two characters (UTF-8) after the first bar, or

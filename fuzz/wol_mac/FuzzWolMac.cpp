@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole input is a MAC address text as typed. Checks: the text is accepted exactly when it
 // is one of the documented forms (written out here apart from the parser); the octet texts the
 // device dialog fills its fields from are the text's own, one or two hex digits each (never a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers see of a list view: a list whose items are its rows,
 // each read as its two columns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a list view: the entries in their store, each shown as two
 // columns through the list's display procedure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program icon as the windows, the tray and the About window show it.
 #pragma once
 

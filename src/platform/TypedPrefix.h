@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user typed to find an entry of a list by its name, ready to be compared with entry
 // texts as fast as a list of a million entries asks.
 #pragma once

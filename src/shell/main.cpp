@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Environment.h"
 #include "shell/Lifecycle.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation template, compiled as a translation into English of its own and read
 // through the program's catalog loader: it holds every text the program and its toolkit layer
 // show, by the same id and with the same default, ESC escapes included, and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a scripting port in a process of its own, for the test to run with a session bus
 // or without one: prints the service name and exits 0, or prints nothing and exits 1.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripting port, called the way a script calls it: through gdbus on the session bus
 // that dbus-run-session starts for this test alone.
 #include <gtest/gtest.h>

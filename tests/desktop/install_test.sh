@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build as a packager does (DESTDIR) for the prefixes /usr and ~/.local, and checks
 # the whole tree against the layout: the program folder under lib/dorvale, only the two
 # programs in bin/ (relative links into the folder), the desktop files, man pages and completion

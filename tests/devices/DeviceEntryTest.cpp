@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device entry's format: what each reader takes from one entry text, side by side, so that
 // where they disagree on a text that breaks the form shows in one row; and the entries the
 // device windows build, which every reader takes back apart into what went in.

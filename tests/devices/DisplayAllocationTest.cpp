@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows are drawn while the list scrolls; drawing one must not allocate. This program replaces
 // the global operator new to count allocations made during the calls under test.
 #include <gtest/gtest.h>

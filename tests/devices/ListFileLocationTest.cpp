@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the list lives: in the program folder when the user can save there, else in the user's
 // data folder with the program folder's list to start from; and that data folder made for the
 // user alone. What a user who cannot write the program folder sees end to end is the installed

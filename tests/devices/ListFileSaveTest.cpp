@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the list file. A save that fails at any point leaves the old list file whole, byte for
 // byte, and says what failed; one that gets past the rename leaves the new one whole. Nothing
 // else is ever on disk. Links, permissions and the owner stay; leftovers of ended saves go.

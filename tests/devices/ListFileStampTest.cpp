@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the list file reader does with things that are not regular files, and how a save tells
 // that another program changed the file since this run read or wrote it.
 #include <fcntl.h>

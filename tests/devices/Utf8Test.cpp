@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strict UTF-8, as the texts count their characters and the help reader tells UTF-8 from
 // Latin-1: no overlong forms, no surrogates, nothing above U+10FFFF, nothing cut short.
 #include "utf8/Utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save killed with SIGKILL at a random moment, 200 times over: the list file is always a whole
 // list, the one before the save or the one being saved, and the next save by anyone leaves no
 // temporary file behind. The moment comes from the saving child itself: before each call of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One instance of the whole program on a given program folder, for the tests that run two at
 // once. It starts, puts NAME's entry at the top and removes the last entry (for the NAME
 // "--unchanged", changes nothing), writes "ready" and its entry count on standard output, waits

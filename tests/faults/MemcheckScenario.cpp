@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One short session of the whole program, for Valgrind's memcheck (see memcheck.sh): start, add
 // a device through the Add window, edit it through the Edit window, wake a device (the recording
 // stand-in runs, nothing is sent), remove one, quit, which saves. Exits 0 when every step did

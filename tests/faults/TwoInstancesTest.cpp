@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two instances of the program on the same program folder, each with its own change, quitting
 // one after the other or at the same moment: the list file is always the whole list of one of
 // them; when they quit in turn, the earlier one's, with the later one's list beside it, as the

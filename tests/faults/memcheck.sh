@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a program under Valgrind's memcheck: any invalid access, any use of an uninitialised value
 # and any leak (definite or possible) that valgrind.supp does not put down to a system library
 # makes the run fail with status 99; otherwise the program's own status is returned.

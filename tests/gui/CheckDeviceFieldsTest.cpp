@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which field contents a confirmation accepts, and where a refusal leaves
 // the focus, typed into the Add window as a user would.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Add and Edit windows: opening, the fields and their rules, the
 // keyboard, confirming and cancelling, and what reaches the list file.
 #include <QAccessible>

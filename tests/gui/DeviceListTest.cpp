@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device list as the list file fills it: how entries are shown, and how
 // removing and re-ordering reach the file when the program quits, and how a
 // long list scrolls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys and text that do what the screen shows: Return on a focused button presses it in every
 // window, Alt with a letter never types into a field, Escape in an open drop-down closes only
 // the drop-down, F1 opens the page of the window it is pressed in, the six MAC fields keep their

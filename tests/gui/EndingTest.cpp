@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a run ends when it is not the user's choice, and how the user can call a quit off. A
 // signal ends the run through the quit path with nobody asked: the list is saved, or, where the
 // file could not be read or another program changed it, put beside it; a failed save is told on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user does with the program's widgets, and what the tests read back
 // from them, shared by the GUI tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing in the device list: the entry whose name begins with the letters typed is selected, as
 // in any Qt view, and names are compared as the list shows them, whatever bytes an entry holds.
 #include <QApplication>

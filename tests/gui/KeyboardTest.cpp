@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: the list's keys, with what each one selects, wakes and writes
 // to the list file; the keys of the menus; Escape in every window; and where
 // the focus is when a device window opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window at 9 and at 14 points: each text fits the widget that shows
 // it, measured with the font's own metrics, no window is larger than a small
 // screen, and going back to the smaller font shrinks the windows again.

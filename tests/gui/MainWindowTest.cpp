@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, its menus and the ways out, driven through the real
 // widgets of a program started in this process.
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program icon, bin/sleep: read at start, drawn only where it is shown (the windows' icon, the
 // About window); what is drawn is the file's picture, or the built-in icon when the file holds
 // none.

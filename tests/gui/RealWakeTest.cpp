@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dorvale driving the real WakeOnLAN, end to end: an entry of the list, the Wake up button, and
 // the magic packet that arrives at a listener on loopback, or that none does. The command's
 // configuration points at the listener on 127.0.0.1 and nowhere else. The wake waits for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving at quit when the list file cannot be written, or could not be read at start: the user
 // is asked, and at the moment of the question the list file on disk is the old one, byte for
 // byte, with nothing beside it; the file on disk is never lost. A list that did not change is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program remembers from one run to the next: the places and sizes of its windows, until
 // the settings window forgets them, and the style and font chosen there. Each run is a new
 // program with a new application; the settings live in the test process's own folder.

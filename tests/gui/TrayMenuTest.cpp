@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon's menu and clicks, as far as a run without a system tray reaches them: the menu
 // offers Show or Hide, as the windows are, and Quit; a left click shows the windows; and every
 // command runs only after the click or the menu is done with the icon.

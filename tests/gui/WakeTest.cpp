@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waking the selected device: which ways run the wake command, with what
 // argument, and that nothing else happens. The command is the recording
 // stand-in; it sends nothing.

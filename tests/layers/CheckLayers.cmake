@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Refuses every include that runs against the layer order of cmake/Layers.cmake.
 #
 #   cmake -DSOURCE_ROOT=<tree> -P CheckLayers.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include check against a small tree with one fault per file (tests/layers/faults): it must
 # fail, name each fault, and let the allowed includes pass.
 #

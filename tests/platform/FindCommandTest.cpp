@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the wake command is looked up: the absolute folders of PATH in order, then the program's
 // own folder; never the working directory, whatever PATH says.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders each window of Dorvale offscreen, with sample devices and a real
 // font, into PNG pictures: screenshots <folder> [<point size>...]
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device windows on a real X server with a window manager, where offscreen cannot show
 // what matters: they open centred over the main window and stay above it when it is clicked,
 // a reopened window takes typing in its name field, and the help viewer stays usable while a

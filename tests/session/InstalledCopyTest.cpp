@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of the program in a folder its user cannot write, as an install puts it: the list is
 // the user's own, in ~/.local/share/dorvale/devlist, made with its folder at the first save; a
 // list in the program folder is the starting list of a user who has none yet, taken over once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging an entry of the list with the toolkit's own drag loop, on a real X
 // server: the line that shows where the entry will land, and where it lands.
 #include <QAbstractItemView>

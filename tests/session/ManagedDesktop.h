@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop for the tests that need a window manager: Xvfb with openbox on it.
 #pragma once
 

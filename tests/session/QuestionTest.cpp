@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own questions and notices as the user meets them, on a real X server: Return
 // takes the safe answer and Escape calls the quit off. A session that ends while a question is
 // shown leaves one line on standard error of what was done, not the question no one can answer. A

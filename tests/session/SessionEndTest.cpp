@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every way a session ends, on a real X server that this test starts: the Quit menu item, the
 // close button, the scripting port's Quit, SIGTERM, SIGHUP, SIGINT, and the display going away.
 // Each ends a whole program that has changed its list. With the list file as the program read

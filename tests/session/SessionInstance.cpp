@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on a given program folder, for the tests that end a session from outside.
 // Once running, it makes a change to the list (the first entry removed, one added on top) and
 // writes "ready"; then it takes commands on standard input: "quit" chooses the Quit menu item,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the windows open and how large, on a real X server with a window manager, from one run
 // to the next: a remembered size and place come back exactly in every font, notices and the
 // toolkit's windows open over the window that asked for them, and a dialog whose remembered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child processes for the tests that need a real X server, and Xvfb on a display of its own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts from a catalog: shared ids change every place together, missing ids
 // keep their defaults, fixed texts never change, and a damaged catalog is no
 // catalog at all.

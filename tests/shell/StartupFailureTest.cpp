@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each start-up failure: its exact line, the release of just what was
 // acquired, in order, and an exit status that is not success.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens each window of a running program as a user does, with the sample
 // content a user would see in it, for the checks and the pictures that look
 // at every window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one fault double of the file calls for every test: the real calls, except for the fault
 // it is told to make: a chosen kind of call failing (after some that work, for a number of
 // times or for good), the n-th call of any kind failing once, reads or writes stopping at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts that must never be taken for a MAC address, nor reach a shell or a
 // terminal unescaped. Shared by the wake command's tests and the main
 // program's wake tests: `WakeOnLAN -- TEXT` must exit with status 2, print

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists as the tests write and read them through the list file code.
 #pragma once
 

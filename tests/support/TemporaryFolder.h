@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders and files for tests: a fresh folder that goes away with everything in it, and whole-file
 // reads and writes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the wake command in GUI tests: appends its argument vector
 // to the file named by DORVALE_RECORD_FILE, one line per run, each argument
 // hex-encoded so that any byte survives. Sends nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real WakeOnLAN binary against hostile and odd input: endless and huge
 // files, lines without end, unreadable configurations, list lines with their
 // own address. Every packet goes to a listener on 127.0.0.1.

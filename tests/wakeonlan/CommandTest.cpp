@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real WakeOnLAN binary, on loopback only. WAKEONLAN_CONFIG (set by ctest)
 // names a configuration that sends to 127.0.0.1; every test here also names
 // 127.0.0.1 or ::1 (or lo for raw frames) itself.

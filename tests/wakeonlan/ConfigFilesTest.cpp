@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which configuration files are read, and what is read of them, with the
 // environment given as plain values.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A network namespace of the test's own, with veth pairs: what is sent there
 // cannot leave the machine. Needs CAP_SYS_ADMIN (unshare -n) and the `ip`
 // command; a test skips when either is missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names a device of the neighbour tables is listed with.
 #include <gtest/gtest.h>
 

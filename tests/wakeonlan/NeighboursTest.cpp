@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WakeOnLAN --neighbours on neighbour tables that each test fills itself,
 // in a network namespace of its own (see Namespace.h): entries of every
 // state and family added with `ip neigh`, and --probe against a veth peer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real command on interfaces of a network namespace that each test makes
 // for itself (see Namespace.h): veth pairs with and without broadcast
 // addresses. Nothing sent here leaves the namespace.

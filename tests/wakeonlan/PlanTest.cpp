@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice of destinations on made-up interface tables: nothing here
 // touches a real interface.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What --probe would send to, on made-up interface tables: only the
 // interfaces' own IPv4 subnets, at most a /22 of each.
 #include <arpa/inet.h>

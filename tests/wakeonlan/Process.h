@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the real WakeOnLAN binary (posix_spawn, never a shell) and catching
 // what it sends on loopback.
 #pragma once

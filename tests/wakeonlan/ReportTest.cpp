@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command says it sent, and how it shows a packet, as plain
 // functions.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From address texts to targets, with made-up look-ups: no resolver and no
 // network is involved.
 #include <arpa/inet.h>

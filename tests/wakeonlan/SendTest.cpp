@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sender in-process, on loopback.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --wait on a host name and on addresses that need a scope, in a network
 // namespace of the test's own: the name's addresses live on a veth pair
 // there, and the command reads its own hosts file, resolver and address

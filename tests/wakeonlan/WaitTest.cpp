@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --wait: the real command waking a loopback address and waiting for a TCP
 // listener on loopback that this test starts when it chooses.
 #include <arpa/inet.h>

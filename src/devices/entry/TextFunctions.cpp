@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "devices/TextFunctions.h"
 
 #include "utf8/Utf8.h"

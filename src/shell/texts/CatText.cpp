@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/texts/CatText.h"
 
 #include "platform/Catalog.h"

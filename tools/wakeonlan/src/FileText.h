@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading small files whole: configuration and password files (private to
 // the library).
 #pragma once

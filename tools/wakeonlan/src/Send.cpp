@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "wol/Send.h"
 
 #include <linux/if_packet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WakeOnLAN: wakes devices with a magic packet. Everything is in the wol library.
 #include "wol/Command.h"
 

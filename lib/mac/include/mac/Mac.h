@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MAC addresses as people type them: the one reader of MAC address texts, shared by the
 // device windows and the wake command.
 #pragma once

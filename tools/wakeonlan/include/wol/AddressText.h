@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts that name where to send: an address or host name, and an interface
 // name. Their syntax is checked here, without any look-up, wherever such a
 // text is read (command line, configuration, list lines) and again before a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WakeOnLAN command as a whole: main() only calls RunCommand.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings from the command line and the configuration files, and how they
 // combine.
 //

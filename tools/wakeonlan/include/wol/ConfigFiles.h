@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which configuration files the command reads, and reading them. The
 // environment is passed in, so the choice is tested without starting the
 // command.

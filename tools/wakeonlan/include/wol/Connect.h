@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCP connection attempts to every address of a host at once, each started a
 // little after the one before it (as ssh and curl try the addresses of a
 // name): whether the host answers, not what it says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The devices to wake: MAC addresses and names, from the command line and
 // from list files.
 #pragma once

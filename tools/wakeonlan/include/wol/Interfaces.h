@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine's interfaces, from getifaddrs, as a table for MakePlan.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of every text the command reads (list files, standard input,
 // configuration and password files), with the same limits for all: a line
 // holds at most kMaxLineBytes, so no input can make a line grow without

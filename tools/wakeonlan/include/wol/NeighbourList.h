@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The devices found in the neighbour tables as lines of a list: one a MAC,
 // named, in an order people can read.
 #pragma once

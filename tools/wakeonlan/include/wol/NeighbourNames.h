@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names for the devices of the neighbour tables: reverse DNS of their
 // addresses, asked in parallel within one bound, and /etc/ethers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kernel's neighbour tables (ARP for IPv4, neighbour discovery for
 // IPv6), read with an rtnetlink dump: the devices this machine has talked
 // to, or has been told of, with their MAC addresses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WakeOnLAN --neighbours: the devices of the neighbour tables as a list to
 // wake them from, after filling the tables with --probe.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Buffered output to a file descriptor, without iostreams (their start-up cost
 // is a good part of a run this short).
 #pragma once

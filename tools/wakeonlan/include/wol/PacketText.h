@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A packet as --dry-run shows it, beside the code that builds it.
 #pragma once
 

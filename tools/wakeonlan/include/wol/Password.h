@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SecureOn passwords: 4 or 6 bytes appended to the magic packet.
 #pragma once
 

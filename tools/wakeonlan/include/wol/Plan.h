@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the packets go: a pure function from a table of interfaces and the
 // chosen target to a list of destinations. getifaddrs only feeds the table
 // (see Interfaces.h), so the choice is tested on made-up tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --probe: one empty UDP datagram to every address of the IPv4 subnets of
 // an interface, so that the kernel asks for each address's MAC (ARP) and
 // the devices that answer land in the neighbour table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command tells about what it sent: the summary line of a group of
 // devices, and the line for packets that could not be sent.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the text of an address to where the packets go: a literal address at
 // once, a host name through a look-up that is passed in, so that every
 // outcome is tested without a resolver or a network.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending magic packets, many per system call (sendmmsg), to many
 // destinations at once, without one full queue holding up the rest.
 #pragma once

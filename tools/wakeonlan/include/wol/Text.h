@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts from users, files and the network as they may be shown on a terminal.
 #pragma once
 

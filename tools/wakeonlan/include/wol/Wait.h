@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --wait HOST[:PORT]: after the wake, wait until the device accepts a TCP
 // connection, sending the wake again now and then.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device entry: one device as one line of text, the name, the separator "| " and the MAC
 // address, six two-character parts joined by ":", as in "Office| 00:1a:2b:3c:4d:5e". There is
 // no other record of a device. Everything that builds an entry or takes one apart is here, each

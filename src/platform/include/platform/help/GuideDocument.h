@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hypertext help file ("guide"): pages called nodes, with inline links and text attributes.
 // Parsing never fails: whatever can be read is kept and everything odd is listed as a problem,
 // because the file is input that may be damaged or not a guide at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window. Program code sees only this function, not the toolkit behind it.
 #pragma once
 
