@@ -11,17 +11,17 @@
 # The device entry's format (src/devices/entry) is a layer of its own at the bottom, below the
 # platform, so that the wake command may read the list file by the program's rule.
 #
-# The one exception to the folders: the texts live in the shell's folder (src/shell/texts) but
-# are a layer of their own near the bottom, so devices and ui may include "shell/texts/...".
-# Nothing else of the shell may be included from below.
+# The texts (src/texts: the table of texts by id, the fixed and version texts) sit below the
+# platform, so that the toolkit's own windows, the tray and the layers above show texts of the
+# one table; the platform owns the catalog and the lookup.
 #
 #             layer     target            folder            may use
 dorvale_layer(utf8      dorvale_utf8      lib/utf8)
 dorvale_layer(mac       dorvale_mac       lib/mac)
 dorvale_layer(entry     dorvale_entry     src/devices/entry utf8)
 dorvale_layer(wol       wol               tools/wakeonlan   utf8 mac entry)
-dorvale_layer(platform  dorvale_platform  src/platform      utf8)   # and Qt, privately
-dorvale_layer(texts     dorvale_texts     src/shell/texts   platform)
+dorvale_layer(texts     dorvale_texts     src/texts)
+dorvale_layer(platform  dorvale_platform  src/platform      utf8 texts)   # and Qt, privately
 dorvale_layer(devices   dorvale_devices   src/devices       entry platform texts)
 dorvale_layer(ui        dorvale_ui        src/ui            platform texts mac)
 dorvale_layer(actions   dorvale_actions   src/actions       entry platform devices ui)

@@ -2,7 +2,8 @@
 #include "devices/ListDisplay.h"
 
 #include "devices/DeviceEntry.h"
-#include "shell/texts/CatText.h"
+#include "platform/Catalog.h"
+#include "texts/Texts.h"
 
 long ListDisplay(const platform::Catalog* catalog, DisplayBuffer& displayBuffer,
                  std::array<std::string_view, 2>& columns, const std::string_view* entry) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "OpenFile.h"
-#include "shell/texts/ListFileTexts.h"
+#include "texts/Texts.h"
 
 namespace {
 
@@ -29,18 +29,18 @@ ListFileReadResult Unreadable(ListFileReadResult result, TextId reason,
 // Why a file that is not a regular one cannot be read, naming what it is.
 TextId NotRegularReason(mode_t mode) {
     if (S_ISDIR(mode)) {
-        return list_file_texts::kIsFolder;
+        return texts::kIsFolder;
     }
     if (S_ISFIFO(mode)) {
-        return list_file_texts::kIsNamedPipe;
+        return texts::kIsNamedPipe;
     }
     if (S_ISSOCK(mode)) {
-        return list_file_texts::kIsSocket;
+        return texts::kIsSocket;
     }
     if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return list_file_texts::kIsDevice;
+        return texts::kIsDevice;
     }
-    return list_file_texts::kIsNotRegular;
+    return texts::kIsNotRegular;
 }
 
 ListFileReadResult NotRegular(ListFileReadResult result, const std::filesystem::path& path,
@@ -71,11 +71,11 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
             result.status = ListFileReadStatus::Missing;
             return result;
         }
-        return Unreadable(std::move(result), list_file_texts::kCannotOpen, path, error);
+        return Unreadable(std::move(result), texts::kCannotOpen, path, error);
     }
     if (files.fstat(file.fd(), &info) != 0) {
         const int error = errno;
-        return Unreadable(std::move(result), list_file_texts::kCannotLookUp, path, error);
+        return Unreadable(std::move(result), texts::kCannotLookUp, path, error);
     }
     if (!S_ISREG(info.st_mode)) {
         return NotRegular(std::move(result), path, info.st_mode);
@@ -107,7 +107,7 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
             // Only whole lines count as read.
             text.truncate(lineStart);
             result.entries = into.size() - entriesBefore;
-            return Unreadable(std::move(result), list_file_texts::kCannotRead, path, error);
+            return Unreadable(std::move(result), texts::kCannotRead, path, error);
         }
         if (got == 0) {
             break;

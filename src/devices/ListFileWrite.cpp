@@ -16,7 +16,7 @@
 #include "OpenFile.h"
 #include "devices/ListFile.h"
 #include "platform/Aside.h"
-#include "shell/texts/ListFileTexts.h"
+#include "texts/Texts.h"
 
 namespace {
 
@@ -83,15 +83,14 @@ ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
                 target.exists = false;
                 break;
             }
-            return Failed(ListFileSaveStep::Resolve, errno, list_file_texts::kCannotLookUp,
-                          target.path);
+            return Failed(ListFileSaveStep::Resolve, errno, texts::kCannotLookUp, target.path);
         }
         if (!S_ISLNK(target.info.st_mode)) {
             target.exists = true;
             break;
         }
         if (links == kMaxLinks) {
-            return Failed(ListFileSaveStep::Resolve, ELOOP, list_file_texts::kCannotFollow, path);
+            return Failed(ListFileSaveStep::Resolve, ELOOP, texts::kCannotFollow, path);
         }
         ssize_t size;
         while ((size = files.readlink(target.path.c_str(), link.data(), link.size())) >= 0 &&
@@ -99,15 +98,13 @@ ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
             link.resize(link.size() * 2);  // possibly cut: try again with more room
         }
         if (size < 0) {
-            return Failed(ListFileSaveStep::Resolve, errno, list_file_texts::kCannotFollow,
-                          target.path);
+            return Failed(ListFileSaveStep::Resolve, errno, texts::kCannotFollow, target.path);
         }
         // A relative link is relative to the directory the link is in.
         target.path = DirectoryOf(target.path) / fs::path(link.substr(0, size));
     }
     if (!target.path.has_filename()) {
-        return Failed(ListFileSaveStep::Resolve, EISDIR, list_file_texts::kCannotSaveTo,
-                      target.path);
+        return Failed(ListFileSaveStep::Resolve, EISDIR, texts::kCannotSaveTo, target.path);
     }
     return {};
 }
@@ -331,8 +328,7 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
 
     OpenFile file(files, CreateExclusive(files, directory / temporaryName));
     if (file.fd() < 0) {
-        return Failed(ListFileSaveStep::Create, errno, list_file_texts::kCannotCreateTemporary,
-                      directory);
+        return Failed(ListFileSaveStep::Create, errno, texts::kCannotCreateTemporary, directory);
     }
     TemporaryFile temporary(files, directory / temporaryName);
 
@@ -341,42 +337,39 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
         // the superuser may give a file away, so a refusal is not a reason to stop.
         files.fchown(file.fd(), target.info.st_uid, target.info.st_gid);
         if (files.fchmod(file.fd(), KeptMode(target.info.st_mode)) != 0) {
-            return Failed(ListFileSaveStep::Permissions, errno,
-                          list_file_texts::kCannotKeepPermissions, target.path);
+            return Failed(ListFileSaveStep::Permissions, errno, texts::kCannotKeepPermissions,
+                          target.path);
         }
     }
     if (const int error = writeBody(file.fd()); error != 0) {
-        return Failed(ListFileSaveStep::Write, error, list_file_texts::kCannotWrite, target.path);
+        return Failed(ListFileSaveStep::Write, error, texts::kCannotWrite, target.path);
     }
     int synced;
     do {
         synced = files.fsync(file.fd());
     } while (synced != 0 && errno == EINTR);
     if (synced != 0) {
-        return Failed(ListFileSaveStep::Sync, errno, list_file_texts::kCannotFlush, target.path);
+        return Failed(ListFileSaveStep::Sync, errno, texts::kCannotFlush, target.path);
     }
     // The new file keeps its identity, size and modification time through the rename; its
     // time is always that of a moment ago, so the hash goes with it.
     struct stat written {};
     if (files.fstat(file.fd(), &written) != 0) {
-        return Failed(ListFileSaveStep::Close, errno, list_file_texts::kCannotFinish, target.path);
+        return Failed(ListFileSaveStep::Close, errno, texts::kCannotFinish, target.path);
     }
     if (file.close() != 0) {
-        return Failed(ListFileSaveStep::Close, errno, list_file_texts::kCannotFinish, target.path);
+        return Failed(ListFileSaveStep::Close, errno, texts::kCannotFinish, target.path);
     }
     // Another instance saving the same list at this moment waits for this one's rename, and
     // then finds the file changed; without the lock both could find it unchanged.
     const SavesOneAtATime lock(files, directory, expected != nullptr);
     if (expected != nullptr &&
         CompareWithDisk(target.path, *expected, files) == ListFileChange::Changed) {
-        return {ListFileSaveStep::Changed,
-                0,
-                {list_file_texts::kChangedSinceRead, target.path.string(), {}},
-                {}};
+        return {
+            ListFileSaveStep::Changed, 0, {texts::kChangedSinceRead, target.path.string(), {}}, {}};
     }
     if (files.rename(temporary.path().c_str(), target.path.c_str()) != 0) {
-        return Failed(ListFileSaveStep::Rename, errno, list_file_texts::kCannotReplace,
-                      target.path);
+        return Failed(ListFileSaveStep::Rename, errno, texts::kCannotReplace, target.path);
     }
     temporary.keep();
 
@@ -385,8 +378,8 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
     result.stamp.hash = digest();
     if (const int error = SyncDirectory(files, directory); error != 0) {
         ListFileStamp stamp = std::move(result.stamp);
-        result = Failed(ListFileSaveStep::SyncDirectory, error, list_file_texts::kFolderNotFlushed,
-                        target.path);
+        result =
+            Failed(ListFileSaveStep::SyncDirectory, error, texts::kFolderNotFlushed, target.path);
         result.stamp = std::move(stamp);
     }
     RemoveStaleTemporaries(files, directory, prefix);

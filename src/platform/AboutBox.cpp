@@ -8,8 +8,8 @@
 #include "WindowFit.h"
 #include "WindowWidget.h"
 #include "platform/Application.h"
+#include "platform/Catalog.h"
 #include "platform/DiskObject.h"
-#include "platform/LayerTexts.h"
 #include "platform/Toolkit.h"
 
 namespace platform {
@@ -61,10 +61,8 @@ void AboutBox::opening() {
 void AboutBox::build() {
     const ApplicationAttributes& app = *shownAttributes_;
     QWidget* w = widget();
-    const auto text = [&app](CatalogText id) {
-        return QString::fromUtf8(LayerText(app.catalog, id));
-    };
-    w->setWindowTitle(text(layer_texts::kAboutTitle).arg(QString::fromStdString(app.title)));
+    w->setWindowTitle(QString::fromUtf8(CatText(app.catalog, texts::kAboutTitle))
+                          .arg(QString::fromStdString(app.title)));
     auto* layout = new QVBoxLayout(w);
     FitWindow(w, layout, WindowSizing::ToContent);
     auto* icon = AddLine(layout, QStringLiteral("AboutIcon"));
@@ -86,7 +84,8 @@ void AboutBox::build() {
     AddLine(layout, QStringLiteral("AboutCopyright"))
         ->setText(QString::fromStdString(app.copyright));
     AddLine(layout, QStringLiteral("AboutAuthor"))
-        ->setText(text(layer_texts::kAboutAuthor).arg(QString::fromStdString(app.author)));
+        ->setText(QString::fromUtf8(CatText(app.catalog, texts::kAboutAuthor))
+                      .arg(QString::fromStdString(app.author)));
     AddLine(layout, QStringLiteral("AboutCredits"))->setText(QString::fromStdString(credits_));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     buttons->setObjectName(QStringLiteral("CloseButtons"));

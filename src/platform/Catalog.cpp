@@ -8,8 +8,6 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/LayerTexts.h"
-
 namespace platform {
 
 namespace {
@@ -99,17 +97,13 @@ std::optional<std::filesystem::path> Catalog::translatedFile(const std::string& 
     return std::nullopt;
 }
 
-const char* GetCatalogStr(const Catalog* catalog, int id, const char* defaultText) {
+const char* CatText(const Catalog* catalog, TextId text) {
     if (catalog != nullptr) {
-        if (const char* text = catalog->text(id)) {
-            return text;
+        if (const char* translated = catalog->text(text.id)) {
+            return translated;
         }
     }
-    return defaultText;
-}
-
-const char* LayerText(const Catalog* catalog, CatalogText text) {
-    return GetCatalogStr(catalog, text.id, text.defaultText);
+    return text.defaultText;
 }
 
 std::vector<std::string> SystemLanguages() {

@@ -15,6 +15,7 @@
 #include "SessionBus.h"
 #include "WindowAccessible.h"
 #include "platform/Aside.h"
+#include "texts/FixedTexts.h"
 
 namespace platform {
 
@@ -73,7 +74,7 @@ std::unique_ptr<Toolkit> Toolkit::Open(const LibraryRegistry& registry, int vers
     qInstallMessageHandler(previous);
     gCannotStart = nullptr;
     QCoreApplication::setOrganizationName(QStringLiteral("dorvale"));
-    QCoreApplication::setApplicationName(QStringLiteral("Dorvale"));
+    QCoreApplication::setApplicationName(QString::fromUtf8(fixed_texts::kProgramName));
     // The Wayland app id: the desktop entry's name, without ".desktop".
     QGuiApplication::setDesktopFileName(QStringLiteral(DORVALE_APP_ID));
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -16,7 +16,7 @@
 #include "DeferredIconStyle.h"
 #include "EscapeKey.h"
 #include "WindowFit.h"
-#include "platform/LayerTexts.h"
+#include "platform/Catalog.h"
 
 namespace platform {
 
@@ -26,14 +26,11 @@ QString Group(const std::string& base) {
     return QString::fromStdString(base);
 }
 
-QString Text(const Catalog* catalog, CatalogText text) {
-    return QString::fromUtf8(LayerText(catalog, text));
-}
-
 void ShowFontName(QPushButton* button, const Catalog* catalog) {
     const QFont font = QApplication::font();
-    button->setText(
-        Text(catalog, layer_texts::kSettingsFontName).arg(font.family()).arg(font.pointSize()));
+    button->setText(QString::fromUtf8(CatText(catalog, texts::kSettingsFontName))
+                        .arg(font.family())
+                        .arg(font.pointSize()));
 }
 
 // Makes `font` the application's and hands it to every widget now. Qt posts the change to each
@@ -68,16 +65,17 @@ void AddCloseButton(QWidget* window, QVBoxLayout* layout) {
 QWidget* CreateAboutToolkitWindow(const Catalog* catalog) {
     QVBoxLayout* layout = nullptr;
     QWidget* window =
-        ToolkitDialog("ToolkitAboutWindow", Text(catalog, layer_texts::kToolkitAboutTitle), layout);
+        ToolkitDialog("ToolkitAboutWindow",
+                      QString::fromUtf8(CatText(catalog, texts::kToolkitAboutTitle)), layout);
     const QString versions =
-        Text(catalog, layer_texts::kToolkitAboutVersions)
+        QString::fromUtf8(CatText(catalog, texts::kToolkitAboutVersions))
             .arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR),
                  QGuiApplication::platformName());
-    auto* text =
-        new QLabel(QStringLiteral("<p><b>%1</b></p><p>%2</p><p>%3</p>")
-                       .arg(Text(catalog, layer_texts::kToolkitAboutHeading).toHtmlEscaped(),
-                            versions.toHtmlEscaped(),
-                            Text(catalog, layer_texts::kToolkitAboutLicence).toHtmlEscaped()));
+    auto* text = new QLabel(
+        QStringLiteral("<p><b>%1</b></p><p>%2</p><p>%3</p>")
+            .arg(QString::fromUtf8(CatText(catalog, texts::kToolkitAboutHeading)).toHtmlEscaped(),
+                 versions.toHtmlEscaped(),
+                 QString::fromUtf8(CatText(catalog, texts::kToolkitAboutLicence)).toHtmlEscaped()));
     text->setObjectName(QStringLiteral("ToolkitAboutText"));
     text->setTextFormat(Qt::RichText);
     layout->addWidget(text);
@@ -89,7 +87,8 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
                               std::function<void()> forgetPositions) {
     QVBoxLayout* layout = nullptr;
     QWidget* window =
-        ToolkitDialog("ToolkitSettingsWindow", Text(catalog, layer_texts::kSettingsTitle), layout);
+        ToolkitDialog("ToolkitSettingsWindow",
+                      QString::fromUtf8(CatText(catalog, texts::kSettingsTitle)), layout);
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
@@ -103,7 +102,7 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
             style->setCurrentIndex(i);
         }
     }
-    form->addRow(Text(catalog, layer_texts::kSettingsStyle), style);
+    form->addRow(QString::fromUtf8(CatText(catalog, texts::kSettingsStyle)), style);
     QObject::connect(style, &QComboBox::currentTextChanged, window, [base](const QString& name) {
         UseStyle(QStyleFactory::create(name));
         QSettings settings;
@@ -113,7 +112,7 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
     auto* font = new QPushButton;
     font->setObjectName(QStringLiteral("FontChooser"));
     ShowFontName(font, catalog);
-    form->addRow(Text(catalog, layer_texts::kSettingsFont), font);
+    form->addRow(QString::fromUtf8(CatText(catalog, texts::kSettingsFont)), font);
     QObject::connect(font, &QPushButton::clicked, window, [base, font, window, catalog] {
         bool chosen = false;
         const QFont picked = QFontDialog::getFont(&chosen, QApplication::font(), window);
@@ -125,17 +124,18 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
         }
     });
 
-    auto* forget = new QPushButton(Text(catalog, layer_texts::kSettingsForget));
+    auto* forget = new QPushButton(QString::fromUtf8(CatText(catalog, texts::kSettingsForget)));
     forget->setObjectName(QStringLiteral("ForgetWindowPositions"));
     forget->setAutoDefault(false);
     layout->addWidget(forget);
-    QObject::connect(forget, &QPushButton::clicked, window,
-                     [forget, catalog, forgetPositions = std::move(forgetPositions)] {
-                         forgetPositions();
-                         // Done for this run: the button says so and has nothing more to do.
-                         forget->setText(Text(catalog, layer_texts::kSettingsForgotten));
-                         forget->setEnabled(false);
-                     });
+    QObject::connect(
+        forget, &QPushButton::clicked, window,
+        [forget, catalog, forgetPositions = std::move(forgetPositions)] {
+            forgetPositions();
+            // Done for this run: the button says so and has nothing more to do.
+            forget->setText(QString::fromUtf8(CatText(catalog, texts::kSettingsForgotten)));
+            forget->setEnabled(false);
+        });
 
     AddCloseButton(window, layout);
     return window;

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "platform/Catalog.h"
-#include "platform/LayerTexts.h"
 
 namespace platform {
 
@@ -24,7 +23,7 @@ class KeyNameTranslator : public QTranslator {
         if (context == nullptr || source == nullptr || std::strcmp(context, "QShortcut") != 0) {
             return {};
         }
-        const CatalogText& ctrl = layer_texts::kKeyCtrl;
+        const TextId& ctrl = texts::kKeyCtrl;
         if (std::strcmp(source, ctrl.defaultText) == 0) {
             if (const char* text = catalog_->text(ctrl.id)) {
                 return QString::fromUtf8(text);

@@ -9,9 +9,8 @@
 #include <QTimer>
 
 #include "ProgramIcon.h"
-#include "platform/LayerTexts.h"
+#include "platform/Catalog.h"
 #include "platform/Object.h"
-#include "platform/TrayTexts.h"
 
 namespace platform {
 
@@ -53,7 +52,7 @@ std::unique_ptr<TrayIcon> TrayIcon::Create(Object& owner, const DiskObject* disk
     QAction* showHide = menu->addAction(QString());
     showHide->setObjectName(QStringLiteral("TrayShowHide"));
     menu->addSeparator();
-    QAction* quit = menu->addAction(QString::fromUtf8(LayerText(catalog, tray_texts::kQuit)));
+    QAction* quit = menu->addAction(QString::fromUtf8(CatText(catalog, texts::kTrayQuit)));
     quit->setObjectName(QStringLiteral("TrayQuit"));
 
     const auto shown = [windowsShown = commands.windowsShown] {
@@ -61,7 +60,7 @@ std::unique_ptr<TrayIcon> TrayIcon::Create(Object& owner, const DiskObject* disk
     };
     const auto label = [catalog, showHide, shown] {
         showHide->setText(
-            QString::fromUtf8(LayerText(catalog, shown() ? tray_texts::kHide : tray_texts::kShow)));
+            QString::fromUtf8(CatText(catalog, shown() ? texts::kTrayHide : texts::kTrayShow)));
     };
     label();
     QObject::connect(menu, &QMenu::aboutToShow, menu, label);

@@ -12,11 +12,13 @@
 #include "devices/DeviceListFile.h"
 #include "devices/ListDisplay.h"
 #include "platform/Application.h"
+#include "platform/Catalog.h"
 #include "platform/Console.h"
 #include "platform/FileCalls.h"
 #include "platform/ListView.h"
 #include "platform/Window.h"
-#include "shell/texts/QuitTexts.h"
+#include "texts/FillIn.h"
+#include "texts/Texts.h"
 #include "ui/ObjectTree.h"
 
 namespace {
@@ -121,7 +123,7 @@ FailureCode StartUp(Program& p) {
     p.unreadable = p.loaded.status == ListFileReadStatus::Unreadable;
     if (p.unreadable) {
         p.objects.App->tell("Dorvale",
-                            FillIn(CatText(p.catalog.get(), quit_texts::kUnreadableNotice),
+                            FillIn(CatText(p.catalog.get(), texts::kUnreadableNotice),
                                    {list.string(), p.loaded.reason.in(p.catalog.get())}));
     }
     // Saved whatever ends the run: the session manager's log-out, or a display gone, when no

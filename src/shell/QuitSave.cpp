@@ -13,21 +13,19 @@
 #include "devices/DeviceListFile.h"
 #include "devices/ListFileLocation.h"
 #include "platform/Application.h"
+#include "platform/Catalog.h"
 #include "platform/ListView.h"
 #include "platform/Trace.h"
-#include "shell/texts/ListFileTexts.h"
-#include "shell/texts/QuitTexts.h"
+#include "texts/FillIn.h"
+#include "texts/FixedTexts.h"
+#include "texts/Texts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTitle = "Dorvale";
+constexpr const char* kTitle = fixed_texts::kProgramName;
 constexpr int kMostNamesTried = 100;
-
-std::string Text(const Program& p, TextId text) {
-    return CatText(p.catalog.get(), text);
-}
 
 // "devlist.this-run.2026-12-21T03-40-12" beside "devlist": what the file holds and when it was
 // written, in local time; "-2", "-3", ... when that name is taken.
@@ -59,7 +57,7 @@ bool KeepTheOther(const Program& p, const fs::path& list) {
     if (KeepListFileAs(list, kept, files) != 0) {
         return false;
     }
-    Say(FillIn(Text(p, quit_texts::kOtherKeptBeside), {list.string(), kept.string()}));
+    Say(FillIn(CatText(p.catalog.get(), texts::kOtherKeptBeside), {list.string(), kept.string()}));
     return true;
 }
 
@@ -71,11 +69,11 @@ QuitSave SaveBeside(Program& p, const fs::path& list) {
     const ListFileWriteResult result =
         SaveDeviceList(*p.objects.DeviceListView, beside, p.files, &none);
     if (!result.ok() && result.failedStep != ListFileSaveStep::SyncDirectory) {
-        Say(FillIn(Text(p, quit_texts::kNotSavedBeside),
+        Say(FillIn(CatText(p.catalog.get(), texts::kNotSavedBeside),
                    {list.string(), result.reason.in(p.catalog.get())}));
         return QuitSave::Failed;
     }
-    Say(FillIn(Text(p, quit_texts::kSavedBeside), {list.string(), beside.string()}));
+    Say(FillIn(CatText(p.catalog.get(), texts::kSavedBeside), {list.string(), beside.string()}));
     return QuitSave::Saved;
 }
 
@@ -91,11 +89,11 @@ ListFileWriteResult KeepUnreadableBeside(const Program& p, const fs::path& list)
         }
         return {ListFileSaveStep::Rename,
                 error,
-                {list_file_texts::kCannotReplace, list.string(),
-                 std::generic_category().message(error)},
+                {texts::kCannotReplace, list.string(), std::generic_category().message(error)},
                 {}};
     }
-    Say(FillIn(Text(p, quit_texts::kUnreadableKeptBeside), {list.string(), kept.string()}));
+    Say(FillIn(CatText(p.catalog.get(), texts::kUnreadableKeptBeside),
+               {list.string(), kept.string()}));
     return {};
 }
 
@@ -105,14 +103,15 @@ enum class Choice { Replace, Keep, Back };
 // where the run is not ending anyway, a way back into the program, which Escape takes.
 platform::Question FileQuestion(const Program& p, std::string text, TextId replace, TextId keep) {
     enum { kReplace, kKeep, kBack };
-    platform::Question question{.title = kTitle,
-                                .text = std::move(text),
-                                .answers = {Text(p, replace), Text(p, keep)},
-                                .defaultAnswer = kKeep,
-                                .escapeAnswer = kKeep,
-                                .noOneAnswer = kKeep};
+    platform::Question question{
+        .title = kTitle,
+        .text = std::move(text),
+        .answers = {CatText(p.catalog.get(), replace), CatText(p.catalog.get(), keep)},
+        .defaultAnswer = kKeep,
+        .escapeAnswer = kKeep,
+        .noOneAnswer = kKeep};
     if (!p.objects.App->endingAnyway()) {
-        question.answers.push_back(Text(p, quit_texts::kBackToProgram));
+        question.answers.push_back(CatText(p.catalog.get(), texts::kBackToProgram));
         question.escapeAnswer = kBack;
     }
     return question;
@@ -139,15 +138,15 @@ FileAnswer AskAboutFile(Program& p, const platform::Question& question) {
 // the user says so.
 FileAnswer AskAboutUnreadable(Program& p) {
     return AskAboutFile(p, FileQuestion(p,
-                                        FillIn(Text(p, quit_texts::kUnreadableAtQuit),
+                                        FillIn(CatText(p.catalog.get(), texts::kUnreadableAtQuit),
                                                {p.loaded.reason.in(p.catalog.get())}),
-                                        quit_texts::kReplaceFile, quit_texts::kQuitWithoutSaving));
+                                        texts::kReplaceFile, texts::kQuitWithoutSaving));
 }
 
 FileAnswer AskAboutChange(Program& p, const fs::path& list) {
-    return AskAboutFile(p,
-                        FileQuestion(p, FillIn(Text(p, quit_texts::kChanged), {list.string()}),
-                                     quit_texts::kReplaceWithThisList, quit_texts::kKeepTheOther));
+    return AskAboutFile(
+        p, FileQuestion(p, FillIn(CatText(p.catalog.get(), texts::kChanged), {list.string()}),
+                        texts::kReplaceWithThisList, texts::kKeepTheOther));
 }
 
 enum class AfterFailure { Retry, Leave, Back };
@@ -158,25 +157,26 @@ AfterFailure AskAboutFailure(Program& p, const ListFileWriteResult& result) {
     // crash until it is.
     const bool inPlace = result.failedStep == ListFileSaveStep::SyncDirectory;
     const std::string reason = result.reason.in(p.catalog.get());
-    const std::string text =
-        FillIn(Text(p, inPlace ? quit_texts::kSavedNotSafe : quit_texts::kNotSaved), {reason});
+    const std::string text = FillIn(
+        CatText(p.catalog.get(), inPlace ? texts::kSavedNotSafe : texts::kNotSaved), {reason});
     enum { kRetry, kLeave, kBack };
-    platform::Question question{
-        .title = kTitle,
-        .text = text,
-        .answers = {Text(p, quit_texts::kRetry), Text(p, quit_texts::kQuitWithoutSaving)},
-        .defaultAnswer = kRetry,
-        .escapeAnswer = kLeave,
-        .noOneAnswer = kLeave};
+    platform::Question question{.title = kTitle,
+                                .text = text,
+                                .answers = {CatText(p.catalog.get(), texts::kRetry),
+                                            CatText(p.catalog.get(), texts::kQuitWithoutSaving)},
+                                .defaultAnswer = kRetry,
+                                .escapeAnswer = kLeave,
+                                .noOneAnswer = kLeave};
     // A way back into the program, where the run is not ending anyway.
     if (!app.endingAnyway()) {
-        question.answers.push_back(Text(p, quit_texts::kBackToProgram));
+        question.answers.push_back(CatText(p.catalog.get(), texts::kBackToProgram));
         question.escapeAnswer = kBack;
     }
     const platform::Answer answer = app.request(question);
     if (answer.noOne) {
-        Say(FillIn(Text(p, inPlace ? quit_texts::kSavedNotSafeLine : quit_texts::kNotSavedLine),
-                   {reason}));
+        Say(FillIn(
+            CatText(p.catalog.get(), inPlace ? texts::kSavedNotSafeLine : texts::kNotSavedLine),
+            {reason}));
     }
     switch (answer.index) {
         case kRetry:
@@ -219,7 +219,7 @@ QuitSave SaveOnQuit(Program& p) {
                     return SaveBeside(p, path);
                 }
                 if (answer.noOne) {
-                    Say(FillIn(Text(p, quit_texts::kUnreadableLeft), {path.string()}));
+                    Say(FillIn(CatText(p.catalog.get(), texts::kUnreadableLeft), {path.string()}));
                 }
                 return QuitSave::Kept;
             }

@@ -8,10 +8,13 @@
 #include <string_view>
 
 #include "mac/Mac.h"
+#include "platform/Catalog.h"
 #include "platform/Gadgets.h"
 #include "platform/StringField.h"
 #include "platform/Window.h"
-#include "shell/texts/ScreenReaderTexts.h"
+#include "texts/FillIn.h"
+#include "texts/FixedTexts.h"
+#include "texts/Texts.h"
 
 namespace {
 
@@ -92,7 +95,7 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
         if (d.macFields[i] != nullptr) {
             // One label names all six: a screen reader tells them apart by number.
             d.macFields[i]->setAccessibleName(
-                FillIn(CatText(catalog, screen_reader_texts::kMacPart),
+                FillIn(CatText(catalog, texts::kMacPart),
                        {std::to_string(i + 1), std::to_string(d.macFields.size())}));
         }
         macParts.push_back(d.macFields[i]);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/texts/CatText.h"
+#include "texts/Texts.h"
 #include "ui/Objects.h"
 
 namespace platform {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindow.h"
 
+#include "platform/Catalog.h"
 #include "platform/Gadgets.h"
 #include "platform/ListView.h"
 #include "platform/MenuStrip.h"
 #include "platform/Window.h"
-#include "shell/texts/CatText.h"
-#include "shell/texts/ScreenReaderTexts.h"
+#include "texts/FixedTexts.h"
+#include "texts/Texts.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ platform::Window* BuildMainWindow(Objects& o, const platform::Catalog* catalog,
                                                    .showDropMarks = true});
     if (o.DeviceListView != nullptr) {
         o.DeviceListView->setShortHelp(CatText(catalog, texts::kAddressListHelp));
-        o.DeviceListView->setAccessibleName(CatText(catalog, screen_reader_texts::kDeviceList));
+        o.DeviceListView->setAccessibleName(CatText(catalog, texts::kDeviceList));
     }
     platform::Group* listRow = Row({o.DeviceListView});
     platform::Space* space = platform::Space::Vertical(2);

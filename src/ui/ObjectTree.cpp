@@ -6,7 +6,7 @@
 #include "platform/AboutBox.h"
 #include "platform/Application.h"
 #include "platform/Toolkit.h"
-#include "shell/texts/CatText.h"
+#include "texts/FixedTexts.h"
 
 Objects BuildObjectTree(const ObjectTreeInputs& in) {
     Objects o;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ScriptPort.h"
-#include "shell/texts/Version.h"
+#include "texts/Version.h"
 
 namespace {
 

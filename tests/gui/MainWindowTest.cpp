@@ -18,7 +18,7 @@
 
 #include "ProgramFixture.h"
 #include "platform/Application.h"
-#include "shell/texts/Version.h"
+#include "texts/Version.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ set(expected
     "src/devices/Upward.cpp: \"ui/Objects.h\" belongs to ui, which devices may not use"
     "src/ui/Sideways.cpp: \"devices/ListFile.h\" belongs to devices, which ui may not use"
     "src/actions/UpToShell.cpp: \"shell/Lifecycle.h\" belongs to shell, which actions may not use"
-    "src/actions/Transitive.cpp: \"shell/texts/CatText.h\" belongs to texts, which actions may not use"
+    "src/actions/Transitive.cpp: \"texts/Texts.h\" belongs to texts, which actions may not use"
     "src/devices/Climbing.cpp: \"../ui/include/ui/Objects.h\" climbs out of its folder"
     "src/devices/Unknown.cpp: \"nowhere/Thing.h\" is no header of any layer"
     "src/devices/IntoNested.cpp: \"entry/Private.h\" lies in another layer's folder"

@@ -34,9 +34,9 @@
 #include "platform/TrayIcon.h"
 #include "platform/help/HelpViewer.h"
 #include "shell/Program.h"
-#include "shell/texts/CatText.h"
-#include "shell/texts/ListFileTexts.h"
-#include "shell/texts/Version.h"
+#include "texts/FixedTexts.h"
+#include "texts/Texts.h"
+#include "texts/Version.h"
 
 namespace {
 
@@ -510,10 +510,11 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
             shown.insert(match.captured(1).toInt());
         }
     }
-    // Why a file call failed shows only when that call fails; the scenes make a few of them.
+    // Why a file call failed (the table's run of reasons, kCannotOpen to kChangedSinceRead)
+    // shows only when that call fails; the scenes make a few of them.
     std::set<int> onlyOnFailure;
-    for (const TextId& text : list_file_texts::kAll) {
-        onlyOnFailure.insert(text.id);
+    for (int id = texts::kCannotOpen.id; id <= texts::kChangedSinceRead.id; ++id) {
+        onlyOnFailure.insert(id);
     }
     QStringList unseen;
     for (const int id : TemplateIds()) {

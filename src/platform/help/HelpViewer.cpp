@@ -20,7 +20,7 @@
 #include "EscapeKey.h"
 #include "WindowAccessible.h"
 #include "WindowFit.h"
-#include "platform/LayerTexts.h"
+#include "platform/Catalog.h"
 #include "platform/help/GuideDocument.h"
 
 namespace platform {
@@ -81,10 +81,6 @@ QString RenderNode(const help::Node& node) {
     return html;
 }
 
-QString Text(const Catalog* catalog, CatalogText text) {
-    return QString::fromUtf8(LayerText(catalog, text));
-}
-
 QString GeometryKey(const std::string& group) {
     return QString::fromStdString(group) + QStringLiteral("/windows/HELP");
 }
@@ -95,8 +91,10 @@ class HelpViewer final : public QWidget {
         : QWidget(nullptr, Qt::Window),
           options_(options),
           text_(new QTextBrowser(this)),
-          back_(new QPushButton(Text(options.catalog, layer_texts::kHelpBack), this)),
-          contents_(new QPushButton(Text(options.catalog, layer_texts::kHelpContents), this)) {
+          back_(
+              new QPushButton(QString::fromUtf8(CatText(options.catalog, texts::kHelpBack)), this)),
+          contents_(new QPushButton(
+              QString::fromUtf8(CatText(options.catalog, texts::kHelpContents)), this)) {
         setObjectName(kViewerName);
         setAttribute(Qt::WA_DeleteOnClose);
         // A window of its own on the desktop, but read as the dialog it is.
@@ -152,11 +150,11 @@ class HelpViewer final : public QWidget {
         std::error_code error;
         document_ = help::ReadGuideFile(file, error);
         if (error) {
-            showFileNote(Text(options_.catalog, layer_texts::kHelpCannotOpen)
+            showFileNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpCannotOpen))
                              .arg(QString::fromStdString(file.string()),
                                   QString::fromStdString(error.message())));
         } else if (document_.nodes().empty()) {
-            showFileNote(Text(options_.catalog, layer_texts::kHelpDamaged)
+            showFileNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpDamaged))
                              .arg(QString::fromStdString(file.string())));
         } else {
             const QString contents = QString::fromStdString(document_.toc());
@@ -201,11 +199,11 @@ class HelpViewer final : public QWidget {
     void showNode(const QString& name) {
         current_ = name;
         if (const help::Node* node = document_.FindNode(name.toStdString())) {
-            setWindowTitle(
-                Text(options_.catalog, layer_texts::kHelpPageTitle).arg(FromUtf8(node->title)));
+            setWindowTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpPageTitle))
+                               .arg(FromUtf8(node->title)));
             text_->setHtml(RenderNode(*node));
         } else {
-            showNote(Text(options_.catalog, layer_texts::kHelpNoPage).arg(name));
+            showNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpNoPage)).arg(name));
         }
         updateButtons();
     }
@@ -218,7 +216,7 @@ class HelpViewer final : public QWidget {
     }
 
     void showNote(const QString& note) {
-        setWindowTitle(Text(options_.catalog, layer_texts::kHelpTitle));
+        setWindowTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpTitle)));
         text_->setPlainText(note);
     }
 

@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "devices/ListFileStamp.h"
+#include "platform/Catalog.h"
 #include "platform/EntryStore.h"
 #include "platform/FileCalls.h"
-#include "shell/texts/CatText.h"
-#include "shell/texts/FillIn.h"
+#include "texts/FillIn.h"
+#include "texts/Texts.h"
 
 // The device list on disk: one entry per line, each entry's bytes followed by a line feed, in
 // list order, nothing else. Bytes are kept exactly (carriage returns, zero bytes, anything).

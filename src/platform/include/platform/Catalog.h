@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Trace.h"
+#include "texts/Texts.h"
 
 namespace platform {
 
@@ -17,10 +18,9 @@ namespace platform {
 // valid for as long as it is open.
 class Catalog {
   public:
-    // The ids a catalog is read for: dorvale-0 to dorvale-99. The program's
-    // own texts take 0 to 27, the texts of this layer and the questions and
-    // notices the port adds the ids after them.
-    static constexpr int kIdCount = 100;
+    // The ids a catalog is read for: dorvale-0 to dorvale-99, as the table of
+    // texts (texts/TextTable.inc) allocates them.
+    static constexpr int kIdCount = texts::kIdCount;
 
     // Looks for `catalogs/<language>/<name>` in the program folder, for each of
     // the user's preferred languages in turn; a regional language ("de-AT",
@@ -52,9 +52,10 @@ class Catalog {
     Trace trace_;
 };
 
-// The catalog's text for `id`, or `defaultText` itself when the catalog is
-// null or lacks the id.
-const char* GetCatalogStr(const Catalog* catalog, int id, const char* defaultText);
+// The catalog's text for the text's id, or its built-in default when the
+// catalog is null or lacks the id: the one lookup of a text, for every layer.
+// Read-only, valid until the catalog is closed; looked up anew on every call.
+const char* CatText(const Catalog* catalog, TextId text);
 
 // The user's preferred languages, most preferred first.
 std::vector<std::string> SystemLanguages();

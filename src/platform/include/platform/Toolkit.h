@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Libraries.h"
+#include "texts/ProgramName.h"
 
 class QApplication;
 
@@ -40,7 +41,7 @@ class Toolkit {
     // The program's name, and on X11 the instance part of WM_CLASS ("-name"): the desktop
     // entry's name, so that a shell matches the windows to the entry and its icon. Other
     // platforms leave the option unread.
-    char programName_[8] = "Dorvale";
+    char programName_[sizeof DORVALE_PROGRAM_NAME] = DORVALE_PROGRAM_NAME;
     char nameOption_[6] = "-name";
     char desktopEntry_[64] = {};
     char* argv_[4] = {programName_, nameOption_, desktopEntry_, nullptr};
