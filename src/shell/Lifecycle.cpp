@@ -18,6 +18,7 @@
 #include "platform/ListView.h"
 #include "platform/Window.h"
 #include "texts/FillIn.h"
+#include "texts/FixedTexts.h"
 #include "texts/Texts.h"
 #include "ui/ObjectTree.h"
 
@@ -122,7 +123,7 @@ FailureCode StartUp(Program& p) {
     p.seen = p.loaded.stamp;
     p.unreadable = p.loaded.status == ListFileReadStatus::Unreadable;
     if (p.unreadable) {
-        p.objects.App->tell("Dorvale",
+        p.objects.App->tell(fixed_texts::kProgramName,
                             FillIn(CatText(p.catalog.get(), texts::kUnreadableNotice),
                                    {list.string(), p.loaded.reason.in(p.catalog.get())}));
     }
