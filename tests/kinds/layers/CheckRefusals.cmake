@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The include check against a small tree with one fault per file (tests/kinds/layers/faults): it must
-# fail, name each fault, and let the allowed includes pass.
+# The include check against a small tree with one fault per file (tests/kinds/layers/faults): it
+# must fail, name each fault, and let the allowed includes pass.
 #
 #   cmake -P CheckRefusals.cmake
 
