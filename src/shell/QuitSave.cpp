@@ -5,15 +5,14 @@
 
 #include <cerrno>
 #include <ctime>
-#include <iostream>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "devices/DeviceListFile.h"
 #include "devices/ListFileLocation.h"
 #include "platform/Application.h"
 #include "platform/Catalog.h"
+#include "platform/Errors.h"
 #include "platform/ListView.h"
 #include "platform/Trace.h"
 #include "texts/FillIn.h"
@@ -46,7 +45,7 @@ fs::path BesideName(const fs::path& list, const char* what, platform::FileCalls&
 
 // Says on standard error what was done, where it can still be read once the windows are gone.
 void Say(const std::string& line) {
-    std::cerr << kTitle << ": " << line << '\n';
+    platform::SayOnStandardError(kTitle, line);
 }
 
 // Keeps what another program saved in the list file under a name of its own, before this run's
@@ -89,7 +88,7 @@ ListFileWriteResult KeepUnreadableBeside(const Program& p, const fs::path& list)
         }
         return {ListFileSaveStep::Rename,
                 error,
-                {texts::kCannotReplace, list.string(), std::generic_category().message(error)},
+                {texts::kCannotReplace, list.string(), platform::ErrorText(error)},
                 {}};
     }
     Say(FillIn(CatText(p.catalog.get(), texts::kUnreadableKeptBeside),

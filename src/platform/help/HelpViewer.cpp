@@ -21,6 +21,7 @@
 #include "WindowAccessible.h"
 #include "WindowFit.h"
 #include "platform/Catalog.h"
+#include "platform/Errors.h"
 #include "platform/help/GuideDocument.h"
 
 namespace platform {
@@ -152,7 +153,7 @@ class HelpViewer final : public QWidget {
         if (error) {
             showFileNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpCannotOpen))
                              .arg(QString::fromStdString(file.string()),
-                                  QString::fromStdString(error.message())));
+                                  QString::fromStdString(ErrorText(error.value()))));
         } else if (document_.nodes().empty()) {
             showFileNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpDamaged))
                              .arg(QString::fromStdString(file.string())));
