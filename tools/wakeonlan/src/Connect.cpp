@@ -173,7 +173,7 @@ std::string AddressOnly(const sockaddr_storage& address) {
 }
 
 std::string ConnectError(int error) {
-    return error == ETIMEDOUT ? "no answer" : std::strerror(error);
+    return error == ETIMEDOUT ? "no answer" : ErrorText(error);
 }
 
 }  // namespace wol

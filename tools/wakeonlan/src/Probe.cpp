@@ -155,7 +155,7 @@ ProbeResult SendProbes(const ProbePlan& plan) {
                 onSocket = 0;
                 if (fd < 0) {
                     result.problems.push_back(std::string("cannot open a UDP socket: ") +
-                                              std::strerror(errno));
+                                              ErrorText(errno));
                     return result;
                 }
             }
@@ -192,7 +192,7 @@ ProbeResult SendProbes(const ProbePlan& plan) {
     }
     for (const auto& [error, count] : failures) {
         result.problems.push_back("cannot send " + std::to_string(count) + " probe" +
-                                  (count == 1 ? "" : "s") + ": " + std::strerror(error));
+                                  (count == 1 ? "" : "s") + ": " + ErrorText(error));
     }
     return result;
 }

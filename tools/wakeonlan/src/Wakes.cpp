@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wol/Wakes.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+
+#include "wol/Repeats.h"
 
 namespace wol {
 namespace {
@@ -201,6 +204,30 @@ WakeTable GroupDevices(std::vector<mac::MacAddress>&& macs,
     }
     std::vector<mac::MacAddress>().swap(macs);
     return table;
+}
+
+void DropRepeats(WakeTable& table, const std::function<void(const mac::MacAddress&)>& repeated) {
+    std::vector<mac::MacAddress>& macs = table.macs;
+    std::vector<mac::MacAddress> left;  // of one wake
+    std::size_t kept = 0;
+    for (std::size_t w = 0; w < table.wakes.size(); ++w) {
+        Wake& wake = table.wakes[w];
+        const std::uint32_t devices = table.devicesOf(w);  // before its start moves
+        const std::span<mac::MacAddress> own(macs.data() + wake.first, devices);
+        left.clear();
+        const std::size_t keep = RemoveRepeats(own, left);
+        std::copy(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(keep),
+                  macs.begin() + static_cast<std::ptrdiff_t>(kept));
+        wake.first = static_cast<std::uint32_t>(kept);
+        kept += keep;
+        table.routes[wake.route].devices -= devices - keep;
+        if (repeated) {
+            for (const mac::MacAddress& mac : left) {
+                repeated(mac);
+            }
+        }
+    }
+    macs.resize(kept);
 }
 
 }  // namespace wol
