@@ -299,9 +299,7 @@ std::optional<DestinationProblem> CheckDestination(const Settings& layer) {
 Resolved Resolve(std::span<const Settings* const> layers) {
     Resolved result;
     bool haveDestination = false;
-    bool havePort = false;
-    bool haveCount = false;
-    bool haveDelay = false;
+    CopyKeys copies;
     bool havePassword = false;
     for (const Settings* layer : layers) {
         if (!layer) {
@@ -316,23 +314,15 @@ Resolved Resolve(std::span<const Settings* const> layers) {
             result.unicast = layer->unicast.value_or(false);
             result.destinationOrigin = layer->origin;
         }
-        if (!havePort && layer->port) {
-            havePort = true;
-            result.port = *layer->port;
-        }
-        if (!haveCount && layer->count) {
-            haveCount = true;
-            result.count = *layer->count;
-        }
-        if (!haveDelay && layer->delayMs) {
-            haveDelay = true;
-            result.delayMs = *layer->delayMs;
-        }
+        copies.takeUnset(*layer);
         if (!havePassword && layer->password) {
             havePassword = true;
             result.password = *layer->password;
         }
     }
+    result.port = copies.port.value_or(result.port);
+    result.count = copies.count.value_or(result.count);
+    result.delayMs = copies.delayMs.value_or(result.delayMs);
     return result;
 }
 

@@ -134,9 +134,7 @@ WakeTable GroupDevices(std::vector<mac::MacAddress>&& macs,
         Wake wake;
         const Settings* routeLayer = nullptr;
         const Settings* passwordLayer = nullptr;
-        bool havePort = false;
-        bool haveCount = false;
-        bool haveDelay = false;
+        CopyKeys copies;
         for (const Settings* layer : layers) {
             if (layer == nullptr) {
                 continue;
@@ -144,22 +142,14 @@ WakeTable GroupDevices(std::vector<mac::MacAddress>&& macs,
             if (routeLayer == nullptr && layer->setsDestination()) {
                 routeLayer = layer;
             }
-            if (!havePort && layer->port) {
-                havePort = true;
-                wake.port = *layer->port;
-            }
-            if (!haveCount && layer->count) {
-                haveCount = true;
-                wake.count = *layer->count;
-            }
-            if (!haveDelay && layer->delayMs) {
-                haveDelay = true;
-                wake.delayMs = static_cast<std::uint16_t>(*layer->delayMs);
-            }
+            copies.takeUnset(*layer);
             if (passwordLayer == nullptr && layer->password) {
                 passwordLayer = layer;
             }
         }
+        wake.port = copies.port.value_or(kDefaultPort);
+        wake.count = copies.count.value_or(kDefaultCount);
+        wake.delayMs = static_cast<std::uint16_t>(copies.delayMs.value_or(kDefaultDelayMs));
         auto route = routeOfLayer.find(routeLayer);
         if (route == routeOfLayer.end()) {
             const auto [known, added] = routeOfKey.emplace(
