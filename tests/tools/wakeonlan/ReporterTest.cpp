@@ -29,7 +29,7 @@ struct Pipe {
     int fds[2];
 };
 
-class ReporterTest : public ::testing::Test {
+class Reporting : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_GE(pipe_.fds[0], 0); }
     // What the pipe holds once both writers are flushed; nothing can be
@@ -54,7 +54,7 @@ class ReporterTest : public ::testing::Test {
     wol::Reporter reporter_{out_, err_};
 };
 
-TEST_F(ReporterTest, ALineComesAfterTheOutputBeforeIt) {
+TEST_F(Reporting, ALineComesAfterTheOutputBeforeIt) {
     out_ << "sent 00:11:22:33:44:55\n";
     reporter_.problem(wol::kExitSendFailed, "cannot send to 127.0.0.1 port 9");
     out_ << "Sent 1 packet.\n";
@@ -63,7 +63,7 @@ TEST_F(ReporterTest, ALineComesAfterTheOutputBeforeIt) {
               "Sent 1 packet.\n");
 }
 
-TEST_F(ReporterTest, TheStatusIsTheHighestOfTheProblems) {
+TEST_F(Reporting, TheStatusIsTheHighestOfTheProblems) {
     reporter_.problem(wol::kExitUsage, "bad line");
     reporter_.problem(wol::kExitSendFailed, "cannot send");
     reporter_.tell("a line of its own");
@@ -72,7 +72,7 @@ TEST_F(ReporterTest, TheStatusIsTheHighestOfTheProblems) {
               "WakeOnLAN: bad line\nWakeOnLAN: cannot send\nWakeOnLAN: a line of its own\n");
 }
 
-TEST_F(ReporterTest, QuietSilencesWarningsAndNotesButNotProblems) {
+TEST_F(Reporting, QuietSilencesWarningsAndNotesButNotProblems) {
     reporter_.warning("shown");
     reporter_.note("skipped eth1: no broadcast address");
     reporter_.note("skipped eth1: no broadcast address");  // told once
