@@ -17,11 +17,11 @@
 #include <variant>
 #include <vector>
 
-#include "EscapeKey.h"
-#include "WindowAccessible.h"
-#include "WindowFit.h"
 #include "platform/LayerTexts.h"
 #include "platform/help/GuideDocument.h"
+#include "toolkit/EscapeKey.h"
+#include "toolkit/WindowAccessible.h"
+#include "toolkit/WindowFit.h"
 
 namespace platform {
 namespace {

@@ -8,10 +8,10 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "ProgramIcon.h"
 #include "platform/LayerTexts.h"
 #include "platform/Object.h"
 #include "platform/TrayTexts.h"
+#include "system/ProgramIcon.h"
 
 namespace platform {
 
