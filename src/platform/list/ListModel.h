@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/EntryStore.h"
+#include "devices/EntryStore.h"
 #include "platform/ListView.h"
 #include "toolkit/TextEscapes.h"
 
