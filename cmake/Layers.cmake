@@ -26,7 +26,7 @@ dorvale_layer(wol       wol               tools/wakeonlan   utf8 mac entry)
 dorvale_layer(platform  dorvale_platform  src/platform      utf8 store)   # and Qt, privately
 dorvale_layer(texts     dorvale_texts     src/shell/texts   platform)
 dorvale_layer(devices   dorvale_devices   src/devices       entry store platform texts)
-dorvale_layer(ui        dorvale_ui        src/ui            platform texts mac)
+dorvale_layer(ui        dorvale_ui        src/ui            entry platform texts mac)
 dorvale_layer(actions   dorvale_actions   src/actions       entry platform devices ui)
 dorvale_layer(shell     dorvale_shell     src/shell         platform texts devices ui actions)
 
