@@ -3,8 +3,8 @@
 #
 # This table is the one statement of the layer order. The build reads it: each layer's library
 # exposes only its own include root (<folder>/include) and links exactly the layers named here,
-# so a header of any other layer is not on its include path. The test `layers`
-# (tests/layers/CheckLayers.cmake) reads it too, and refuses any include in a layer's folder
+# so a header of any other layer is not on its include path. The test `layers.CheckLayers`
+# (tests/kinds/layers/CheckLayers.cmake) reads it too, and refuses any include in a layer's folder
 # that names a header of a layer it may not use, also one that a transitive link would let
 # through, and any Qt include outside the platform layer or in its public headers.
 #

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "OpenFile.h"
+#include "platform/Errors.h"
 #include "shell/texts/ListFileTexts.h"
 
 namespace {
@@ -22,7 +23,7 @@ ListFileReadResult Unreadable(ListFileReadResult result, TextId reason,
                               const std::filesystem::path& path, int error) {
     result.status = ListFileReadStatus::Unreadable;
     result.error = error;
-    result.reason = {reason, path.string(), ErrorText(error)};
+    result.reason = {reason, path.string(), platform::ErrorText(error)};
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "OpenFile.h"
 #include "devices/ListFile.h"
 #include "platform/Aside.h"
+#include "platform/Errors.h"
 #include "shell/texts/ListFileTexts.h"
 
 namespace {
@@ -31,7 +32,7 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 
 // Callers pass errno straight in: no argument here allocates, so nothing can change it first.
 ListFileWriteResult Failed(ListFileSaveStep step, int error, TextId reason, const fs::path& path) {
-    return {step, error, {reason, path.string(), ErrorText(error)}, {}};
+    return {step, error, {reason, path.string(), platform::ErrorText(error)}, {}};
 }
 
 // The directory part of a path, "." for a bare name.

@@ -4,8 +4,6 @@
 #include <sys/types.h>
 
 #include <cerrno>
-#include <string>
-#include <system_error>
 #include <utility>
 
 #include "platform/FileCalls.h"
@@ -37,8 +35,4 @@ inline int OpenRetrying(platform::FileCalls& files, const char* path, int flags,
         fd = files.open(path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-inline std::string ErrorText(int error) {
-    return std::generic_category().message(error);
 }

@@ -5,14 +5,13 @@
 
 #include <cerrno>
 #include <ctime>
-#include <iostream>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "devices/DeviceListFile.h"
 #include "devices/ListFileLocation.h"
 #include "platform/Application.h"
+#include "platform/Errors.h"
 #include "platform/ListView.h"
 #include "platform/Trace.h"
 #include "shell/texts/ListFileTexts.h"
@@ -48,7 +47,7 @@ fs::path BesideName(const fs::path& list, const char* what, platform::FileCalls&
 
 // Says on standard error what was done, where it can still be read once the windows are gone.
 void Say(const std::string& line) {
-    std::cerr << kTitle << ": " << line << '\n';
+    platform::SayOnStandardError(kTitle, line);
 }
 
 // Keeps what another program saved in the list file under a name of its own, before this run's
@@ -91,8 +90,7 @@ ListFileWriteResult KeepUnreadableBeside(const Program& p, const fs::path& list)
         }
         return {ListFileSaveStep::Rename,
                 error,
-                {list_file_texts::kCannotReplace, list.string(),
-                 std::generic_category().message(error)},
+                {list_file_texts::kCannotReplace, list.string(), platform::ErrorText(error)},
                 {}};
     }
     Say(FillIn(Text(p, quit_texts::kUnreadableKeptBeside), {list.string(), kept.string()}));

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Errors.h"
 #include "platform/LayerTexts.h"
 #include "platform/help/GuideDocument.h"
 #include "toolkit/EscapeKey.h"
@@ -154,7 +155,7 @@ class HelpViewer final : public QWidget {
         if (error) {
             showFileNote(Text(options_.catalog, layer_texts::kHelpCannotOpen)
                              .arg(QString::fromStdString(file.string()),
-                                  QString::fromStdString(error.message())));
+                                  QString::fromStdString(ErrorText(error.value()))));
         } else if (document_.nodes().empty()) {
             showFileNote(Text(options_.catalog, layer_texts::kHelpDamaged)
                              .arg(QString::fromStdString(file.string())));

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iostream>
 
 #include "ToolkitWindows.h"
 #include "WindowFit.h"
@@ -19,6 +18,7 @@
 #include "locale/Translations.h"
 #include "platform/Catalog.h"
 #include "platform/DiskObject.h"
+#include "platform/Errors.h"
 #include "platform/MenuStrip.h"
 #include "platform/ScriptPort.h"
 #include "platform/Toolkit.h"
@@ -338,7 +338,7 @@ Answer Application::request(const Question& question) {
 
 void Application::tell(const std::string& title, const std::string& text) {
     if (!canAsk() || (attributes_.requester == nullptr && !SomeoneCanAnswer())) {
-        std::cerr << title << ": " << text << '\n';
+        SayOnStandardError(title, text);
         return;
     }
     if (attributes_.requester != nullptr) {
