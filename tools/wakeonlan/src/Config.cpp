@@ -7,6 +7,7 @@
 
 #include "wol/AddressText.h"
 #include "wol/Lines.h"
+#include "wol/Numbers.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -37,7 +38,6 @@ std::string ExpandPath(std::string_view value, const std::string& configPath,
 // Applies `key = value` to `layer`; returns an error message or "".
 std::string ApplyKey(Settings& layer, std::string_view key, std::string_view value,
                      const std::string& path, const ConfigParseOptions& options) {
-    unsigned long number = 0;
     if (key == "address") {
         std::string error;
         if (!value.empty() && !ParseAddressText(value, error)) {
@@ -65,22 +65,18 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
             layer.unicast = *flag;
         }
     } else if (key == "port") {
-        if (!ParseUnsigned(value, 65535, number) || number == 0) {
-            return "port must be a number from 1 to 65535, not " + Quote(value);
+        const std::optional<std::uint16_t> port = ReadPort(value);
+        if (!port) {
+            return NotANumber("port must be", kPortNumber, value);
         }
-        layer.port = static_cast<std::uint16_t>(number);
-    } else if (key == "count") {
-        if (!ParseUnsigned(value, kMaxCount, number) || number == 0) {
-            return "count must be a number from 1 to " + std::to_string(kMaxCount) + ", not " +
-                   Quote(value);
+        layer.port = port;
+    } else if (key == "count" || key == "delay") {
+        const NumberKind& kind = key == "count" ? kCountNumber : kDelayNumber;
+        const std::optional<unsigned> number = ReadNumber(value, kind);
+        if (!number) {
+            return NotANumber(std::string(key) + " must be", kind, value);
         }
-        layer.count = static_cast<unsigned>(number);
-    } else if (key == "delay") {
-        if (!ParseUnsigned(value, kMaxDelayMs, number)) {
-            return "delay must be a number of milliseconds from 0 to " +
-                   std::to_string(kMaxDelayMs) + ", not " + Quote(value);
-        }
-        layer.delayMs = static_cast<unsigned>(number);
+        (key == "count" ? layer.count : layer.delayMs) = number;
     } else if (key == "password-file") {
         PasswordSetting setting;
         if (!value.empty()) {
@@ -303,9 +299,7 @@ std::optional<DestinationProblem> CheckDestination(const Settings& layer) {
 Resolved Resolve(std::span<const Settings* const> layers) {
     Resolved result;
     bool haveDestination = false;
-    bool havePort = false;
-    bool haveCount = false;
-    bool haveDelay = false;
+    CopyKeys copies;
     bool havePassword = false;
     for (const Settings* layer : layers) {
         if (!layer) {
@@ -320,23 +314,15 @@ Resolved Resolve(std::span<const Settings* const> layers) {
             result.unicast = layer->unicast.value_or(false);
             result.destinationOrigin = layer->origin;
         }
-        if (!havePort && layer->port) {
-            havePort = true;
-            result.port = *layer->port;
-        }
-        if (!haveCount && layer->count) {
-            haveCount = true;
-            result.count = *layer->count;
-        }
-        if (!haveDelay && layer->delayMs) {
-            haveDelay = true;
-            result.delayMs = *layer->delayMs;
-        }
+        copies.takeUnset(*layer);
         if (!havePassword && layer->password) {
             havePassword = true;
             result.password = *layer->password;
         }
     }
+    result.port = copies.port.value_or(result.port);
+    result.count = copies.count.value_or(result.count);
+    result.delayMs = copies.delayMs.value_or(result.delayMs);
     return result;
 }
 

@@ -2,12 +2,26 @@
 #include "wol/ConfigFiles.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <utility>
 
 #include "FileText.h"
 #include "wol/Password.h"
 #include "wol/Text.h"
 
 namespace wol {
+
+ConfigEnvironment ProcessConfigEnvironment() {
+    ConfigEnvironment environment;
+    for (auto [name, into] : {std::pair{"HOME", &environment.home},
+                              std::pair{"XDG_CONFIG_HOME", &environment.xdgConfigHome},
+                              std::pair{"WAKEONLAN_CONFIG", &environment.only}}) {
+        if (const char* value = std::getenv(name)) {
+            *into = value;
+        }
+    }
+    return environment;
+}
 
 std::vector<ConfigSource> ConfigSources(const ConfigEnvironment& environment) {
     if (!environment.only.empty()) {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "wol/Text.h"
 #include "wol/Wait.h"
@@ -173,7 +172,7 @@ std::string AddressOnly(const sockaddr_storage& address) {
 }
 
 std::string ConnectError(int error) {
-    return error == ETIMEDOUT ? "no answer" : std::strerror(error);
+    return error == ETIMEDOUT ? "no answer" : ErrorText(error);
 }
 
 }  // namespace wol

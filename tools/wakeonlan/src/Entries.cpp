@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wol/Entries.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "devices/DeviceEntry.h"
+#include "wol/Ethers.h"
 #include "wol/EthersName.h"
 #include "wol/ListLine.h"
+#include "wol/Output.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -238,6 +245,96 @@ void AddListText(EntryList& list, std::string_view text, std::string_view displa
     ListParser parser(list, displayName, lookUp);
     parser.feed(text);
     parser.finish();
+}
+
+namespace {
+
+// Feeds the file to the parser 64 kB at a time, until its end or until the
+// parser takes nothing more; false and `reason` on failure.
+bool ReadList(int fd, ListParser& parser, std::string& reason) {
+    static char buffer[64 * 1024];
+    while (!parser.stopped()) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            reason = ErrorText(errno);
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        parser.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+    }
+    parser.finish();
+    return true;
+}
+
+// Reads the list file `file` ("-": standard input) into `list`; "" or why it
+// could not be read.
+std::string ReadListFile(std::string_view file, const std::string& display, EntryList& list,
+                         const NameLookup& lookUp) {
+    const int fd = file == "-" ? STDIN_FILENO : open(display.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string reason;
+    struct stat st {};
+    if (fd < 0) {
+        reason = ErrorText(errno);
+    } else if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        reason = ErrorText(EISDIR);
+    } else {
+        // Nothing is reserved from the file's size: a sparse file may
+        // claim any size. The list grows as devices are found.
+        ListParser parser(list, display, lookUp);
+        ReadList(fd, parser, reason);
+    }
+    if (fd > STDIN_FILENO) {
+        close(fd);
+    }
+    return reason;
+}
+
+std::string FileShown(std::string_view file) {
+    return file == "-" ? std::string("(standard input)") : std::string(file);
+}
+
+}  // namespace
+
+EntryList ReadEntries(std::span<const std::string_view> macs,
+                      std::span<const std::string_view> files, EthersFile& ethers,
+                      Reporter& reporter) {
+    EntryList entries;
+    const NameLookup lookUp = [&ethers](const std::string& name) { return ethers.find(name); };
+    for (std::string_view mac : macs) {
+        AddArgument(entries, mac, lookUp);
+    }
+    for (std::string_view file : files) {
+        const std::string display = FileShown(file);
+        const std::string reason = ReadListFile(file, display, entries, lookUp);
+        if (!reason.empty()) {
+            reporter.problem(kExitUsage, "cannot read " + Quote(display, 256) + ": " + reason);
+        }
+    }
+    if (!ethers.problem().empty()) {
+        reporter.warning(ethers.problem());
+    }
+    for (const std::string& problem : entries.problems) {
+        reporter.problem(kExitUsage, problem);
+    }
+    if (entries.problemCount > entries.problems.size()) {
+        reporter.problem(kExitUsage,
+                         std::to_string(entries.problemCount - entries.problems.size()) +
+                             " more bad entries not shown");
+    }
+    if (entries.macs.empty() && reporter.status() == kExitOk) {
+        reporter.problem(
+            kExitUsage,
+            "nothing to wake: " +
+                (files.size() == 1 ? (files[0] == "-" ? FileShown(files[0]) : Quote(files[0], 256))
+                                   : std::string("the lists")) +
+                " named no device");
+    }
+    return entries;
 }
 
 }  // namespace wol

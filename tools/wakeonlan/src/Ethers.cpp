@@ -85,14 +85,14 @@ std::string ReadEthersFile(const std::string& path,
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
-            return "cannot read " + Quote(path, 256) + ": " + std::strerror(errno);
+            return "cannot read " + Quote(path, 256) + ": " + ErrorText(errno);
         }
         return std::string();
     }
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
-        return "cannot read " + Quote(path, 256) + ": " + std::strerror(EISDIR);
+        return "cannot read " + Quote(path, 256) + ": " + ErrorText(EISDIR);
     }
     std::string problem;
     LineSplitter lines;
@@ -106,7 +106,7 @@ std::string ReadEthersFile(const std::string& path,
             continue;
         }
         if (got < 0 && errno != EAGAIN) {
-            problem = "cannot read " + Quote(path, 256) + ": " + std::strerror(errno);
+            problem = "cannot read " + Quote(path, 256) + ": " + ErrorText(errno);
         }
         if (got <= 0) {
             break;

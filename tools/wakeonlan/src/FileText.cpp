@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "wol/Password.h"
+#include "wol/Text.h"
 
 namespace wol {
 namespace {
@@ -49,12 +50,12 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes, bool must
     const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
         const int error = errno;
-        return Failed(SmallFile::Problem::Open, error, std::strerror(error));
+        return Failed(SmallFile::Problem::Open, error, ErrorText(error));
     }
     struct stat info {};
     if (fstat(fd.get(), &info) != 0) {
         const int error = errno;
-        return Failed(SmallFile::Problem::Open, error, std::strerror(error));
+        return Failed(SmallFile::Problem::Open, error, ErrorText(error));
     }
     if (S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3)) {
         return SmallFile{};  // /dev/null: an empty file, as "reads none" expects
@@ -85,7 +86,7 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes, bool must
             if (error == EINTR) {
                 continue;
             }
-            return Failed(SmallFile::Problem::Read, error, std::strerror(error));
+            return Failed(SmallFile::Problem::Read, error, ErrorText(error));
         }
         if (got == 0) {
             break;

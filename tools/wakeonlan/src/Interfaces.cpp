@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "wol/Text.h"
+
 namespace wol {
 namespace {
 
@@ -55,7 +57,7 @@ Ipv4Address ReadIpv4(const ifaddrs& item) {
 bool ReadInterfaces(std::vector<Interface>& out, std::string& error) {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
-        error = std::strerror(errno);
+        error = ErrorText(errno);
         return false;
     }
     out.clear();

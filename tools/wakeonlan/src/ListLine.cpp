@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 
 #include "wol/AddressText.h"
+#include "wol/Numbers.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -79,16 +80,8 @@ bool MeantAsDestination(std::string_view word) {
     return destination && destination->port;
 }
 
-std::optional<std::uint16_t> ParsePort(std::string_view text) {
-    unsigned long port = 0;
-    if (!ParseUnsigned(text, 65535, port) || port == 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(port);
-}
-
 std::string PortMessage(std::string_view text) {
-    return "port must be a number from 1 to 65535, not " + Quote(text);
+    return NotANumber("port must be", kPortNumber, text);
 }
 
 }  // namespace
@@ -138,7 +131,7 @@ std::optional<ListedDestination> ParseDestinationWord(std::string_view word, std
     ListedDestination destination;
     destination.host = parsed->scope.empty() ? parsed->host : parsed->host + "%" + parsed->scope;
     if (portText) {
-        destination.port = ParsePort(*portText);
+        destination.port = ReadPort(*portText);
         if (!destination.port) {
             error = Quote(word) + ": " + PortMessage(*portText);
             return std::nullopt;
@@ -201,7 +194,7 @@ ListLineReading ReadListLine(const std::vector<std::string_view>& words) {
                 Quote(second) + " already has a port: " + Quote(words[2]) + " is one too many";
             return reading;
         }
-        destination->port = ParsePort(words[2]);
+        destination->port = ReadPort(words[2]);
         if (!destination->port) {
             reading.error = PortMessage(words[2]);
             return reading;

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "devices/EntryName.h"
 #include "utf8/Utf8.h"
 #include "wol/Ethers.h"
 
@@ -65,11 +66,12 @@ bool IsControl(std::string_view text, std::size_t at) {
 
 bool Fits(std::string_view name) {
     if (name.empty() || name.front() == ' ' || name.front() == '#' || !IsUtf8(name) ||
-        Utf8Length(name) > kDeviceNameLength) {
+        Utf8Length(name) > kEntryNameLength ||
+        name.find_first_of(kEntryNameRefused) != std::string_view::npos) {
         return false;
     }
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (IsControl(name, i) || name[i] == '|' || name[i] == ':') {
+        if (IsControl(name, i)) {
             return false;
         }
     }

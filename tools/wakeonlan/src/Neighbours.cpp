@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "wol/Text.h"
+
 namespace wol {
 namespace {
 
@@ -108,7 +110,7 @@ bool IsDeviceEntry(std::uint16_t state, const mac::MacAddress& mac,
 bool ReadNeighbours(unsigned ifindex, std::vector<Neighbour>& out, std::string& error) {
     Socket socket;
     if (socket.fd() < 0) {
-        error = std::string("cannot open a netlink socket: ") + std::strerror(errno);
+        error = std::string("cannot open a netlink socket: ") + ErrorText(errno);
         return false;
     }
     struct {
@@ -124,7 +126,7 @@ bool ReadNeighbours(unsigned ifindex, std::vector<Neighbour>& out, std::string& 
     kernel.nl_family = AF_NETLINK;
     if (sendto(socket.fd(), &request, request.header.nlmsg_len, 0,
                reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0) {
-        error = std::string("cannot ask for the neighbour tables: ") + std::strerror(errno);
+        error = std::string("cannot ask for the neighbour tables: ") + ErrorText(errno);
         return false;
     }
     // The kernel sends a dump in parts of at most a page or so; this holds
@@ -136,7 +138,7 @@ bool ReadNeighbours(unsigned ifindex, std::vector<Neighbour>& out, std::string& 
             if (errno == EINTR) {
                 continue;
             }
-            error = std::string("cannot read the neighbour tables: ") + std::strerror(errno);
+            error = std::string("cannot read the neighbour tables: ") + ErrorText(errno);
             return false;
         }
         if (got == 0) {
@@ -154,10 +156,10 @@ bool ReadNeighbours(unsigned ifindex, std::vector<Neighbour>& out, std::string& 
             }
             if (header->nlmsg_type == NLMSG_ERROR) {
                 const auto* failure = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
-                error = std::string("cannot read the neighbour tables: ") +
-                        std::strerror(header->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr))
-                                          ? -failure->error
-                                          : EPROTO);
+                error =
+                    std::string("cannot read the neighbour tables: ") +
+                    ErrorText(header->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) ? -failure->error
+                                                                                  : EPROTO);
                 return false;
             }
             Neighbour entry;

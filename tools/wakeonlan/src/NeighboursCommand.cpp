@@ -24,29 +24,28 @@ void SleepMs(unsigned ms) {
 }
 
 // Fills the tables; returns the exit status so far.
-int Probe(const NeighbourRequest& request, Writer& out, Writer& err) {
+int Probe(const NeighbourRequest& request, Reporter& reporter) {
     const bool quiet = request.verbosity == Verbosity::Quiet;
     std::vector<Interface> interfaces;
     std::string error;
     if (!ReadInterfaces(interfaces, error)) {
-        out.flush();
-        err << "WakeOnLAN: cannot list the network interfaces: " << error << '\n';
+        reporter.tell("cannot list the network interfaces: " + error);
         return kExitSendFailed;
     }
     const ProbePlan plan = PlanProbe(interfaces, request.interface);
     if (!plan.error.empty()) {
-        err << "WakeOnLAN: " << plan.error << '\n';
+        reporter.tell(plan.error);
         return kExitUsage;
     }
     if (!quiet) {
         for (const std::string& note : plan.notes) {
-            err << "WakeOnLAN: " << note << '\n';
+            reporter.tell(note);
         }
     }
     if (request.dryRun || request.verbosity == Verbosity::Verbose) {
         for (const ProbeRange& range : plan.ranges) {
-            err << "WakeOnLAN: " << (request.dryRun ? "would probe " : "probing ")
-                << range.describe() << " (" << std::to_string(range.count()) << " addresses)\n";
+            reporter.tell((request.dryRun ? "would probe " : "probing ") + range.describe() + " (" +
+                          std::to_string(range.count()) + " addresses)");
         }
     }
     if (request.dryRun || plan.ranges.empty()) {
@@ -54,7 +53,7 @@ int Probe(const NeighbourRequest& request, Writer& out, Writer& err) {
     }
     const ProbeResult result = SendProbes(plan);
     for (const std::string& problem : result.problems) {
-        err << "WakeOnLAN: " << problem << '\n';
+        reporter.tell(problem);
     }
     if (result.sent == 0) {
         return kExitSendFailed;  // the tables are still read: what they hold is shown
@@ -66,18 +65,28 @@ int Probe(const NeighbourRequest& request, Writer& out, Writer& err) {
 
 }  // namespace
 
-int ListNeighbours(const NeighbourRequest& request, Writer& out, Writer& err) {
+NeighbourRequest NeighbourRequestFor(const Options& options) {
+    NeighbourRequest request;
+    request.interface = options.settings.interface.value_or("");
+    request.probe = options.probe;
+    request.dryRun = options.dryRun;
+    request.format = options.format;
+    request.verbosity = options.verbosity;
+    return request;
+}
+
+int ListNeighbours(const NeighbourRequest& request, Reporter& reporter) {
     unsigned ifindex = 0;
     if (!request.interface.empty()) {
         ifindex = if_nametoindex(request.interface.c_str());
         if (ifindex == 0) {
-            err << "WakeOnLAN: there is no interface " << Quote(request.interface, 32) << '\n';
+            reporter.tell("there is no interface " + Quote(request.interface, 32));
             return kExitUsage;
         }
     }
     int status = kExitOk;
     if (request.probe) {
-        status = Probe(request, out, err);
+        status = Probe(request, reporter);
         if (status == kExitUsage) {
             return status;
         }
@@ -85,7 +94,7 @@ int ListNeighbours(const NeighbourRequest& request, Writer& out, Writer& err) {
     std::vector<Neighbour> entries;
     std::string error;
     if (!ReadNeighbours(ifindex, entries, error)) {
-        err << "WakeOnLAN: " << error << '\n';
+        reporter.tell(error);
         return kExitSendFailed;
     }
     std::vector<FoundDevice> devices = DevicesByMac(entries);
@@ -113,13 +122,13 @@ int ListNeighbours(const NeighbourRequest& request, Writer& out, Writer& err) {
         }
         NameDevices(devices, ethers, reverse);
     }
+    Writer& out = reporter.out();
     for (const FoundDevice& device : devices) {
         out << DeviceLine(device, request.format) << '\n';
     }
     if (request.verbosity == Verbosity::Verbose) {
-        out.flush();
-        err << "WakeOnLAN: " << std::to_string(devices.size()) << " device"
-            << (devices.size() == 1 ? "" : "s") << " in the neighbour tables\n";
+        reporter.tell(std::to_string(devices.size()) + " device" +
+                      (devices.size() == 1 ? "" : "s") + " in the neighbour tables");
     }
     return status;
 }

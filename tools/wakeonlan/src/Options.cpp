@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "wol/AddressText.h"
+#include "wol/Numbers.h"
 #include "wol/Password.h"
 #include "wol/Text.h"
 
@@ -87,12 +88,23 @@ struct WaitParts {
     std::optional<unsigned> resend;
 };
 
+// Reads the value of an option that takes a number of `kind` into `into`;
+// returns a message or "".
+std::string ReadOptionNumber(const OptionInfo& option, const NumberKind& kind,
+                             std::string_view value, std::optional<unsigned>& into) {
+    const std::optional<unsigned> number = ReadNumber(value, kind);
+    if (!number) {
+        return NotANumber(Display(option) + " needs", kind, value);
+    }
+    into = number;
+    return std::string();
+}
+
 // Applies one option; returns a message or "".
 std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& option,
                   std::string_view value, std::string_view givenAs) {
     auto& [waitTarget, timeout, resend] = waitParts;
     Settings& s = options.settings;
-    unsigned long number = 0;
     switch (option.id) {
         case Id::Ip:
             if (mac::TrimBlanks(value).empty()) {
@@ -104,15 +116,17 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             s.address = std::string(value);
             break;
         case Id::Port:
-            if (!ParseUnsigned(value, 65535, number) || number == 0) {
+            if (const std::optional<std::uint16_t> port = ReadPort(value)) {
+                s.port = port;
+            } else {
                 if (ParsePassword(value)) {
                     // Other wake tools take a password with -p.
-                    return "--port needs a number from 1 to 65535; the value is not shown, as it "
-                           "reads as a password (give one with --password-file FILE)";
+                    return "--port needs " + NumberRange(kPortNumber) +
+                           "; the value is not shown, as it reads as a password (give one with "
+                           "--password-file FILE)";
                 }
-                return "--port needs a number from 1 to 65535, not " + Quote(value);
+                return NotANumber("--port needs", kPortNumber, value);
             }
-            s.port = static_cast<std::uint16_t>(number);
             break;
         case Id::Interface:
             if (value.empty()) {
@@ -133,19 +147,9 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             s.unicast = true;
             break;
         case Id::Count:
-            if (!ParseUnsigned(value, kMaxCount, number) || number == 0) {
-                return "--count needs a number from 1 to " + std::to_string(kMaxCount) + ", not " +
-                       Quote(value);
-            }
-            s.count = static_cast<unsigned>(number);
-            break;
+            return ReadOptionNumber(option, kCountNumber, value, s.count);
         case Id::Delay:
-            if (!ParseUnsigned(value, kMaxDelayMs, number)) {
-                return "--delay needs a number of milliseconds from 0 to " +
-                       std::to_string(kMaxDelayMs) + ", not " + Quote(value);
-            }
-            s.delayMs = static_cast<unsigned>(number);
-            break;
+            return ReadOptionNumber(option, kDelayNumber, value, s.delayMs);
         case Id::PasswordFile: {
             if (value.empty()) {
                 return "--password-file needs a file name";
@@ -173,19 +177,9 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             break;
         }
         case Id::Timeout:
-            if (!ParseUnsigned(value, kMaxWaitTimeout, number) || number == 0) {
-                return "--timeout needs a number of seconds from 1 to " +
-                       std::to_string(kMaxWaitTimeout) + ", not " + Quote(value);
-            }
-            timeout = static_cast<unsigned>(number);
-            break;
+            return ReadOptionNumber(option, kTimeoutNumber, value, timeout);
         case Id::Resend:
-            if (!ParseUnsigned(value, kMaxWaitTimeout, number)) {
-                return "--resend needs a number of seconds from 0 (never) to " +
-                       std::to_string(kMaxWaitTimeout) + ", not " + Quote(value);
-            }
-            resend = static_cast<unsigned>(number);
-            break;
+            return ReadOptionNumber(option, kResendNumber, value, resend);
         case Id::Neighbours:
             options.neighbours = true;
             break;

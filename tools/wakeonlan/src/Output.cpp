@@ -27,4 +27,22 @@ bool Writer::flush() {
     return error_ == 0;
 }
 
+void Reporter::tell(std::string_view text) {
+    out_.flush();
+    err_ << "WakeOnLAN: " << text << '\n';
+}
+
+void Reporter::warning(std::string_view text) {
+    if (!quiet_) {
+        out_.flush();
+        err_ << "WakeOnLAN: warning: " << text << '\n';
+    }
+}
+
+void Reporter::note(const std::string& text) {
+    if (!quiet_ && notesShown_.insert(text).second) {
+        tell(text);
+    }
+}
+
 }  // namespace wol

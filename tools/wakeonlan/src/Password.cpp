@@ -3,9 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include "FileText.h"
 #include "mac/Mac.h"
+#include "wol/Config.h"
+#include "wol/ExitStatus.h"
 #include "wol/Lines.h"
+#include "wol/Output.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -118,6 +123,30 @@ std::optional<Password> ReadPasswordFile(const std::string& path, std::string& e
         error = named + ": " + detail;
     }
     return password;
+}
+
+std::vector<std::optional<Password>> ReadPasswords(const std::vector<PasswordSetting>& settings,
+                                                   Reporter& reporter) {
+    std::vector<std::optional<Password>> passwords(settings.size(), std::nullopt);
+    std::map<std::string, std::optional<Password>> files;
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        const PasswordSetting& setting = settings[i];
+        if (setting.kind == PasswordSetting::Kind::Inline) {
+            passwords[i] = setting.value;
+            continue;
+        }
+        auto it = files.find(setting.file);
+        if (it == files.end()) {
+            std::string error;
+            auto password = ReadPasswordFile(setting.file, error, setting.givenAs);
+            if (!password) {
+                reporter.problem(kExitUsage, error);
+            }
+            it = files.emplace(setting.file, password).first;
+        }
+        passwords[i] = it->second;
+    }
+    return passwords;
 }
 
 }  // namespace wol

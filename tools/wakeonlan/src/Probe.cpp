@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 
+#include "ControlMessage.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -155,7 +156,7 @@ ProbeResult SendProbes(const ProbePlan& plan) {
                 onSocket = 0;
                 if (fd < 0) {
                     result.problems.push_back(std::string("cannot open a UDP socket: ") +
-                                              std::strerror(errno));
+                                              ErrorText(errno));
                     return result;
                 }
             }
@@ -171,14 +172,10 @@ ProbeResult SendProbes(const ProbePlan& plan) {
             message.msg_namelen = sizeof to;
             message.msg_control = control;
             message.msg_controllen = sizeof control;
-            cmsghdr* c = CMSG_FIRSTHDR(&message);
-            c->cmsg_level = IPPROTO_IP;
-            c->cmsg_type = IP_PKTINFO;
-            c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
             in_pktinfo info{};
             info.ipi_ifindex = static_cast<int>(range.ifindex);
             info.ipi_spec_dst = range.source;
-            std::memcpy(CMSG_DATA(c), &info, sizeof info);
+            PutControlMessage(CMSG_FIRSTHDR(&message), IPPROTO_IP, IP_PKTINFO, info);
             if (sendmsg(fd, &message, MSG_DONTWAIT) < 0) {
                 ++failures[errno];
             } else {
@@ -192,7 +189,7 @@ ProbeResult SendProbes(const ProbePlan& plan) {
     }
     for (const auto& [error, count] : failures) {
         result.problems.push_back("cannot send " + std::to_string(count) + " probe" +
-                                  (count == 1 ? "" : "s") + ": " + std::strerror(error));
+                                  (count == 1 ? "" : "s") + ": " + ErrorText(error));
     }
     return result;
 }

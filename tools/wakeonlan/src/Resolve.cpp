@@ -61,7 +61,7 @@ HostAddresses FromError(int error, int systemError) {
 #endif
                         || error == EAI_ADDRFAMILY;
     failed.outcome = noName ? HostAddresses::Outcome::NoSuchName : HostAddresses::Outcome::Failed;
-    failed.reason = error == EAI_SYSTEM ? std::strerror(systemError) : gai_strerror(error);
+    failed.reason = error == EAI_SYSTEM ? ErrorText(systemError) : gai_strerror(error);
     return failed;
 }
 

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ControlMessage.h"
 #include "wol/Packet.h"
 
 namespace wol {
@@ -72,33 +73,24 @@ struct Header {
         std::memset(control, 0, sizeof control);
         pktinfoSize = 0;
         gsoSize = 0;
-        auto* c = reinterpret_cast<cmsghdr*>(control);
         switch (d.kind) {
             case Destination::Kind::Udp4:
                 name = &d.v4;
                 nameSize = sizeof d.v4;
                 if (d.ifindex) {
-                    c->cmsg_level = IPPROTO_IP;
-                    c->cmsg_type = IP_PKTINFO;
-                    c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
                     in_pktinfo info{};
                     info.ipi_ifindex = static_cast<int>(d.ifindex);
                     info.ipi_spec_dst = d.source;
-                    std::memcpy(CMSG_DATA(c), &info, sizeof info);
-                    pktinfoSize = CMSG_SPACE(sizeof(in_pktinfo));
+                    pktinfoSize = PutControlMessage(control, IPPROTO_IP, IP_PKTINFO, info);
                 }
                 break;
             case Destination::Kind::Udp6:
                 name = &d.v6;
                 nameSize = sizeof d.v6;
                 if (d.ifindex) {
-                    c->cmsg_level = IPPROTO_IPV6;
-                    c->cmsg_type = IPV6_PKTINFO;
-                    c->cmsg_len = CMSG_LEN(sizeof(in6_pktinfo));
                     in6_pktinfo info{};
                     info.ipi6_ifindex = d.ifindex;
-                    std::memcpy(CMSG_DATA(c), &info, sizeof info);
-                    pktinfoSize = CMSG_SPACE(sizeof(in6_pktinfo));
+                    pktinfoSize = PutControlMessage(control, IPPROTO_IPV6, IPV6_PKTINFO, info);
                 }
                 break;
             case Destination::Kind::Raw:
@@ -112,13 +104,9 @@ struct Header {
                 nameSize = sizeof link;
                 return;
         }
-        auto* g = reinterpret_cast<cmsghdr*>(control + pktinfoSize);
-        g->cmsg_level = SOL_UDP;
-        g->cmsg_type = UDP_SEGMENT;
-        g->cmsg_len = CMSG_LEN(sizeof(std::uint16_t));
-        auto segment = static_cast<std::uint16_t>(packetSize);
-        std::memcpy(CMSG_DATA(g), &segment, sizeof segment);
-        gsoSize = pktinfoSize + CMSG_SPACE(sizeof(std::uint16_t));
+        const auto segment = static_cast<std::uint16_t>(packetSize);
+        gsoSize =
+            pktinfoSize + PutControlMessage(control + pktinfoSize, SOL_UDP, UDP_SEGMENT, segment);
     }
 };
 

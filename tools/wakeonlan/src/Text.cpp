@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wol/Text.h"
 
+#include <cstring>
+
 namespace wol {
 namespace {
 
@@ -94,6 +96,12 @@ bool IEquals(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    // The GNU strerror_r: it returns the text, in `buffer` or a constant.
+    return strerror_r(error, buffer, sizeof buffer);
 }
 
 }  // namespace wol

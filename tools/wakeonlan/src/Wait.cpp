@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wol/Wait.h"
 
+#include <net/if.h>
 #include <netinet/in.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,6 +13,9 @@
 #include "wol/AddressText.h"
 #include "wol/Connect.h"
 #include "wol/ExitStatus.h"
+#include "wol/Numbers.h"
+#include "wol/Output.h"
+#include "wol/Rounds.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -64,12 +68,13 @@ std::optional<WaitTarget> ParseWaitTarget(std::string_view text, std::string& er
     }
     target.host = std::string(host);
     if (port) {
-        unsigned long number = 0;
-        if (!ParseUnsigned(*port, 65535, number) || number == 0) {
-            error = "--wait needs a port from 1 to 65535 after ':', not " + Quote(text);
+        const std::optional<std::uint16_t> number = ReadPort(*port);
+        if (!number) {
+            error = "--wait needs " + NumberRange(kPortNumber, "port") + " after ':', not " +
+                    Quote(text);
             return std::nullopt;
         }
-        target.port = static_cast<std::uint16_t>(number);
+        target.port = *number;
     }
     std::string problem;
     if (target.host.empty() || !ParseAddressText(target.host, problem)) {
@@ -115,6 +120,15 @@ Resolution CheckWaitTarget(WaitSettings& settings) {
     }
     settings.address = address;
     return {};
+}
+
+Resolution PrepareWait(WaitSettings& settings, bool ipv6First,
+                       const std::optional<std::string>& interface) {
+    settings.ipv6First = ipv6First;
+    if (interface) {
+        settings.scope = if_nametoindex(interface->c_str());
+    }
+    return CheckWaitTarget(settings);
 }
 
 namespace {
@@ -261,6 +275,57 @@ WaitResult WaitUntilUp(const WaitSettings& given, const WaitLookup& lookUp,
                      std::to_string(settings.timeoutSeconds) + " s" +
                      (lastProblem.empty() ? "" : " (last: " + lastProblem + ")");
     return result;
+}
+
+void WaitForDevice(const WaitSettings& settings, const WaitLookup& lookUp, Rounds& rounds,
+                   long long startMs, bool dryRun, bool verbose, Reporter& reporter) {
+    Writer& out = reporter.out();
+    const std::string where =
+        Escape(settings.target.host) + " port " + std::to_string(settings.target.port);
+    if (dryRun) {
+        if (!reporter.quiet()) {
+            out << "then wait up to " << std::to_string(settings.timeoutSeconds) << " s for "
+                << where
+                << (settings.resendSeconds > 0
+                        ? ", sending again every " + std::to_string(settings.resendSeconds) + " s"
+                        : std::string())
+                << "\n";
+        }
+        return;
+    }
+    if (!rounds.anyTaken()) {
+        reporter.problem(kExitSendFailed, "nothing was sent: not waiting for " + where);
+        return;
+    }
+    if (verbose) {
+        out << "waiting up to " << std::to_string(settings.timeoutSeconds) << " s for " << where
+            << "\n";
+    }
+    out.flush();  // what was sent is known before the wait
+    std::function<void(const std::string&)> progress;
+    if (verbose) {
+        progress = [&out](const std::string& line) {
+            out << line << '\n';
+            out.flush();
+        };
+    }
+    const WaitResult result = WaitUntilUp(
+        settings, lookUp,
+        [&] {
+            rounds.send();
+            out.flush();
+        },
+        startMs, progress);
+    // Whether the device answered is the outcome; only a usage error wins
+    // over it, as it needs fixing first.
+    reporter.setStatus(reporter.status() == kExitUsage ? kExitUsage : result.status);
+    if (result.status == kExitOk) {
+        if (!reporter.quiet()) {
+            out << result.message << "\n";
+        }
+        return;
+    }
+    reporter.tell(result.message);
 }
 
 }  // namespace wol

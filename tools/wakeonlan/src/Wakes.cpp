@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wol/Wakes.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+
+#include "wol/Repeats.h"
 
 namespace wol {
 namespace {
@@ -131,9 +134,7 @@ WakeTable GroupDevices(std::vector<mac::MacAddress>&& macs,
         Wake wake;
         const Settings* routeLayer = nullptr;
         const Settings* passwordLayer = nullptr;
-        bool havePort = false;
-        bool haveCount = false;
-        bool haveDelay = false;
+        CopyKeys copies;
         for (const Settings* layer : layers) {
             if (layer == nullptr) {
                 continue;
@@ -141,22 +142,14 @@ WakeTable GroupDevices(std::vector<mac::MacAddress>&& macs,
             if (routeLayer == nullptr && layer->setsDestination()) {
                 routeLayer = layer;
             }
-            if (!havePort && layer->port) {
-                havePort = true;
-                wake.port = *layer->port;
-            }
-            if (!haveCount && layer->count) {
-                haveCount = true;
-                wake.count = *layer->count;
-            }
-            if (!haveDelay && layer->delayMs) {
-                haveDelay = true;
-                wake.delayMs = static_cast<std::uint16_t>(*layer->delayMs);
-            }
+            copies.takeUnset(*layer);
             if (passwordLayer == nullptr && layer->password) {
                 passwordLayer = layer;
             }
         }
+        wake.port = copies.port.value_or(kDefaultPort);
+        wake.count = copies.count.value_or(kDefaultCount);
+        wake.delayMs = static_cast<std::uint16_t>(copies.delayMs.value_or(kDefaultDelayMs));
         auto route = routeOfLayer.find(routeLayer);
         if (route == routeOfLayer.end()) {
             const auto [known, added] = routeOfKey.emplace(
@@ -201,6 +194,30 @@ WakeTable GroupDevices(std::vector<mac::MacAddress>&& macs,
     }
     std::vector<mac::MacAddress>().swap(macs);
     return table;
+}
+
+void DropRepeats(WakeTable& table, const std::function<void(const mac::MacAddress&)>& repeated) {
+    std::vector<mac::MacAddress>& macs = table.macs;
+    std::vector<mac::MacAddress> left;  // of one wake
+    std::size_t kept = 0;
+    for (std::size_t w = 0; w < table.wakes.size(); ++w) {
+        Wake& wake = table.wakes[w];
+        const std::uint32_t devices = table.devicesOf(w);  // before its start moves
+        const std::span<mac::MacAddress> own(macs.data() + wake.first, devices);
+        left.clear();
+        const std::size_t keep = RemoveRepeats(own, left);
+        std::copy(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(keep),
+                  macs.begin() + static_cast<std::ptrdiff_t>(kept));
+        wake.first = static_cast<std::uint32_t>(kept);
+        kept += keep;
+        table.routes[wake.route].devices -= devices - keep;
+        if (repeated) {
+            for (const mac::MacAddress& mac : left) {
+                repeated(mac);
+            }
+        }
+    }
+    macs.resize(kept);
 }
 
 }  // namespace wol

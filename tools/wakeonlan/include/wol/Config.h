@@ -83,6 +83,27 @@ struct DestinationProblem {
 // ("raw" needs an interface and excludes address and ipv6; "unicast" needs raw.)
 std::optional<DestinationProblem> CheckDestination(const Settings& layer);
 
+// The keys of each copy of a wake's packet, each from the highest layer
+// that sets it: offered the layers from the highest precedence down, it
+// takes from each what no layer above it set.
+struct CopyKeys {
+    std::optional<std::uint16_t> port;
+    std::optional<unsigned> count;
+    std::optional<unsigned> delayMs;
+
+    void takeUnset(const Settings& layer) {
+        if (!port) {
+            port = layer.port;
+        }
+        if (!count) {
+            count = layer.count;
+        }
+        if (!delayMs) {
+            delayMs = layer.delayMs;
+        }
+    }
+};
+
 // What applies to one device after combining the layers.
 struct Resolved {
     std::string address;    // empty: none

@@ -23,6 +23,9 @@ struct ConfigEnvironment {
     std::string system = "/etc/wakeonlan.conf";
 };
 
+// The environment of this process: $HOME, $XDG_CONFIG_HOME, $WAKEONLAN_CONFIG.
+ConfigEnvironment ProcessConfigEnvironment();
+
 struct ConfigSource {
     std::string path;
     bool required = false;  // a file that cannot be read stops the command

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,5 +96,17 @@ class ListParser {
 
 void AddListText(EntryList& list, std::string_view text, std::string_view displayName,
                  const NameLookup& lookUp);
+
+class EthersFile;
+class Reporter;
+
+// The devices of a run: the operands `macs`, then the lines of each list
+// file in `files` ("-": standard input), names looked up in `ethers`. Every
+// problem is told to `reporter` (exit status 2): a file that cannot be read,
+// bad entries, and a run that names no device at all; so is a warning when
+// `ethers` could not be read to its end.
+EntryList ReadEntries(std::span<const std::string_view> macs,
+                      std::span<const std::string_view> files, EthersFile& ethers,
+                      Reporter& reporter);
 
 }  // namespace wol

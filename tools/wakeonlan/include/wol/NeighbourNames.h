@@ -36,14 +36,11 @@ std::vector<std::optional<std::string>> ReverseNames(std::span<const sockaddr_st
 std::map<mac::MacAddress, std::string> EthersNames(const std::string& path,
                                                    const std::set<mac::MacAddress>& wanted);
 
-// Dorvale's name field takes at most this many characters.
-inline constexpr std::size_t kDeviceNameLength = 79;
-
-// `name` as the name of a Dorvale entry: at most kDeviceNameLength
-// characters of UTF-8 without control characters, '|' or ':' (which a
-// device window refuses), not starting with a blank or '#' (a list file
-// would read it as a comment). A host name that is too long gives its first
-// label when that fits. nullopt when nothing of it fits.
+// `name` as the name of a Dorvale entry: what an entry's name may hold
+// (devices/EntryName.h: no more characters than a device window takes and
+// none it refuses), UTF-8 without control characters, not starting with a
+// blank or '#' (a list file would read it as a comment). A host name that
+// is too long gives its first label when that fits. nullopt when nothing of it fits.
 std::optional<std::string> EntryName(std::string_view name);
 
 }  // namespace wol

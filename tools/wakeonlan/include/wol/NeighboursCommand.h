@@ -20,9 +20,13 @@ struct NeighbourRequest {
     std::string ethersPath = "/etc/ethers";
 };
 
-// Prints one line per device to `out`, notes and problems to `err`. Returns
-// the exit status: 0 with what was found (even nothing), 1 when the tables
-// cannot be read, 2 for an interface that is not there or cannot be probed.
-int ListNeighbours(const NeighbourRequest& request, Writer& out, Writer& err);
+// What the command line asks of --neighbours.
+NeighbourRequest NeighbourRequestFor(const Options& options);
+
+// Prints one line per device to the reporter's output, notes and problems
+// through it. Returns the exit status: 0 with what was found (even nothing),
+// 1 when the tables cannot be read, 2 for an interface that is not there or
+// cannot be probed.
+int ListNeighbours(const NeighbourRequest& request, Reporter& reporter);
 
 }  // namespace wol

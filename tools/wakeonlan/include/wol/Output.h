@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Buffered output to a file descriptor, without iostreams (their start-up cost
-// is a good part of a run this short).
+// is a good part of a run this short), and the command's one reporter of
+// problems, warnings and notes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
+
+#include "wol/ExitStatus.h"
 
 namespace wol {
 
@@ -44,6 +49,47 @@ class Writer {
     int error_ = 0;
     int closedError_ = 0;
     std::string buffer_;
+};
+
+// Every message of the command goes through here: a line "WakeOnLAN: TEXT"
+// on standard error, after what standard output holds so far (so that the
+// two keep their order on a terminal), and the exit status that the problems
+// add up to: the highest of them.
+class Reporter {
+  public:
+    Reporter(Writer& out, Writer& err) : out_(out), err_(err) {}
+    Reporter(const Reporter&) = delete;
+    Reporter& operator=(const Reporter&) = delete;
+
+    // Warnings and notes are not shown from now on (-q).
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+    bool quiet() const { return quiet_; }
+
+    // A line, whatever the status.
+    void tell(std::string_view text);
+    // A problem: told, and the status raised to `status` at least.
+    void problem(int status, std::string_view text) {
+        raise(status);
+        tell(text);
+    }
+    // "warning: TEXT", unless quiet.
+    void warning(std::string_view text);
+    // A note, unless quiet; the same note only once in a run.
+    void note(const std::string& text);
+
+    void raise(int status) { status_ = std::max(status_, status); }
+    // Sets the status, whatever it was (the outcome of --wait).
+    void setStatus(int status) { status_ = status; }
+    int status() const { return status_; }
+
+    Writer& out() { return out_; }
+
+  private:
+    Writer& out_;
+    Writer& err_;
+    bool quiet_ = false;
+    int status_ = kExitOk;
+    std::set<std::string> notesShown_;
 };
 
 }  // namespace wol

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wol {
 
@@ -48,5 +49,14 @@ std::string PasswordFileShown(std::string_view path, std::string_view givenAs);
 // message (naming the file as PasswordFileShown does, never its contents).
 std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error,
                                          std::string_view givenAs = {});
+
+struct PasswordSetting;
+class Reporter;
+
+// The passwords of `settings`, one for each: an inline one as it is, a file
+// read once however many settings name it. A file that cannot be read gives
+// nullopt, and its message goes to `reporter` (exit status 2).
+std::vector<std::optional<Password>> ReadPasswords(const std::vector<PasswordSetting>& settings,
+                                                   Reporter& reporter);
 
 }  // namespace wol

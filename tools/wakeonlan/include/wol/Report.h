@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the command tells about what it sent: the summary line of a group of
-// devices, and the line for packets that could not be sent.
+// What the command tells about what it sent: the summary lines of a run,
+// and the line for packets that could not be sent.
 #pragma once
 
 #include <cstddef>
@@ -23,5 +23,14 @@ std::string SentSummary(std::string_view forWhom, std::span<const Destination> d
 
 // "cannot send to 10.0.0.255 port 9 on eth1: Permission denied (3 packets)".
 std::string FailureText(const SendFailure& failure);
+
+class Rounds;
+class Writer;
+
+// The summary of what `rounds` sent, to `out`: one SentSummary line for each
+// route, port and whether a password went with it, with the counts of all
+// the devices sent there, not a line per device; the lines in the order of
+// their first device.
+void ReportSent(const Rounds& rounds, Writer& out);
 
 }  // namespace wol

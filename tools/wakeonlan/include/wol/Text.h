@@ -24,4 +24,8 @@ bool ParseUnsigned(std::string_view text, unsigned long max, unsigned long& valu
 
 bool IEquals(std::string_view a, std::string_view b);
 
+// The text of an error number (errno), as every message of the command
+// gives it: "No such file or directory". Safe on any thread.
+std::string ErrorText(int error);
+
 }  // namespace wol

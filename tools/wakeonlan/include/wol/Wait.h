@@ -58,6 +58,11 @@ struct WaitResult {
     std::string message;        // "nas is up after 12 s", or why not
 };
 
+// CheckWaitTarget for a run: -6 (`ipv6First`) and --interface (the scope of
+// a link-local address) taken into account.
+Resolution PrepareWait(WaitSettings& settings, bool ipv6First,
+                       const std::optional<std::string>& interface);
+
 // A monotonic clock in milliseconds (CLOCK_MONOTONIC).
 long long NowMs();
 
@@ -73,5 +78,16 @@ long long NowMs();
 WaitResult WaitUntilUp(const WaitSettings& settings, const WaitLookup& lookUp,
                        const std::function<void()>& resend, long long startMs,
                        const std::function<void(const std::string&)>& progress = {});
+
+class Reporter;
+class Rounds;
+
+// --wait after the first round of `rounds`: waits for the device
+// (WaitUntilUp), sending the round again every resendSeconds, and tells
+// the outcome, which becomes the exit status unless a usage error was told.
+// A dry run only says what it would wait for; with nothing sent there is
+// nothing to wait for. `verbose`: the wait and each failed round are told.
+void WaitForDevice(const WaitSettings& settings, const WaitLookup& lookUp, Rounds& rounds,
+                   long long startMs, bool dryRun, bool verbose, Reporter& reporter);
 
 }  // namespace wol

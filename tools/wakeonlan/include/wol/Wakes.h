@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -64,6 +65,12 @@ WakeTable GroupDevices(std::vector<mac::MacAddress>&& macs,
                        const std::vector<std::uint32_t>& destinationOf,
                        std::span<const Settings> listed, const Settings& commandLine,
                        std::span<const ConfigFile> files);
+
+// A MAC given more than once for the same wake is woken once; for wakes of
+// different destinations (list lines with addresses), once for each.
+// `repeated`, when given, is called for each MAC left out, wake by wake.
+void DropRepeats(WakeTable& table,
+                 const std::function<void(const mac::MacAddress&)>& repeated = {});
 
 // The settings of a route's layer that choose the destination, with the
 // default port.
