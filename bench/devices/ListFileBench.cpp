@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/EntryStore.h"
 #include "devices/ListFile.h"
-#include "platform/EntryStore.h"
 #include "platform/FileCalls.h"
 
 namespace {
@@ -125,18 +125,18 @@ int Measure(const std::filesystem::path& file, int runs) {
                [&] { failed |= CountBytes(file) != bytes.size(); },
                [&] {
                    // Into the list's own store, as the program loads.
-                   platform::EntryLines lines;
+                   EntryLines lines;
                    const auto result = ReadListFile(file, lines, platform::DefaultFileCalls());
-                   platform::EntryStore store;
+                   EntryStore store;
                    store.append(std::move(lines));
                    failed |= result.status != ListFileReadStatus::Loaded ||
                              store.size() != entries.size();
                }});
     // The program saves from its store, which holds the entries as lines.
-    platform::EntryLines lines;
+    EntryLines lines;
     failed |= ReadListFile(file, lines, platform::DefaultFileCalls()).status !=
               ListFileReadStatus::Loaded;
-    platform::EntryStore store;
+    EntryStore store;
     store.append(std::move(lines));
     const std::vector<double> saves = MedianMilliseconds(
         runs, {[&] {

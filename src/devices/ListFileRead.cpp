@@ -54,7 +54,7 @@ ListFileReadResult NotRegular(ListFileReadResult result, const std::filesystem::
 
 }  // namespace
 
-ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::EntryLines& into,
+ListFileReadResult ReadListFile(const std::filesystem::path& path, EntryLines& into,
                                 platform::FileCalls& files) {
     ListFileReadResult result;
     // A named pipe would block the open until a writer came, and opening a device can act on
@@ -89,7 +89,7 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
     }
     // Room for the whole file and one byte more, so that its end shows without a second buffer.
     const std::size_t expected = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-    platform::GrowingBuffer& text = into.text;
+    GrowingBuffer& text = into.text;
     const std::size_t start = text.size();
     text.room(expected + 1);
     std::size_t lineStart = start;  // where the line being read began
@@ -121,13 +121,8 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
         // The lines that end in this piece; the one begun last is finished by a later piece.
         lineStart = into.addLines(lineStart, text.size());
     }
-    if (lineStart < text.size()) {
-        // Text after the last line feed is the last entry; it gets a line feed of its own.
-        const std::size_t length = text.size() - lineStart;
-        *text.room(1) = '\n';
-        text.added(1);
-        into.add(lineStart, length);
-    }
+    // Text after the last line feed is the last entry.
+    into.finish(lineStart);
     result.entries = into.size() - entriesBefore;
     if (hash) {
         result.stamp.hash = hash->digest();
@@ -138,7 +133,7 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::Ent
 ListFileReadResult ReadListFile(const std::filesystem::path& path,
                                 const std::function<void(std::string_view entry)>& appendEntry,
                                 platform::FileCalls& files) {
-    platform::EntryLines lines;
+    EntryLines lines;
     ListFileReadResult result = ReadListFile(path, lines, files);
     lines.forEach(appendEntry);
     return result;

@@ -165,7 +165,7 @@ int WriteLines(platform::FileCalls& files, int fd, std::size_t count,
             std::memcpy(buffer.get() + used, entry.data(), entry.size());
             used += entry.size();
         }
-        buffer[used++] = '\n';
+        buffer[used++] = kLineFeed;
     }
     return flush();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "devices/DeviceEntry.h"
 #include "mac/Mac.h"
 #include "platform/Catalog.h"
 #include "platform/Gadgets.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-// The separators of a device entry: "|" ends the name and ":" joins the MAC
-// fields, so no field may hold them.
-constexpr const char* kRefusedCharacters = "|:";
-constexpr std::size_t kNameLength = 79;
-constexpr std::size_t kMacFieldLength = 2;
 // About as many characters as a name usually has.
 constexpr int kNameFieldWidth = 32;
 
@@ -74,8 +70,8 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
     DeviceWindowObjects d;
 
     platform::Label* nameLabel = platform::Label::Create(CatText(catalog, texts::kName));
-    d.nameField = platform::StringField::Create({.maxLength = kNameLength,
-                                                 .reject = kRefusedCharacters,
+    d.nameField = platform::StringField::Create({.maxLength = kNameFieldLength,
+                                                 .reject = std::string(kEntrySeparators),
                                                  .shownCharacters = kNameFieldWidth,
                                                  .objectName = prefix + "NameField"});
     if (nameLabel != nullptr && d.nameField != nullptr) {
@@ -88,9 +84,9 @@ DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
     std::vector<platform::Object*> macParts;
     for (std::size_t i = 0; i < d.macFields.size(); ++i) {
         d.macFields[i] = platform::StringField::Create(
-            {.maxLength = kMacFieldLength,
-             .reject = kRefusedCharacters,
-             .shownCharacters = int(kMacFieldLength),
+            {.maxLength = kMacPartLength,
+             .reject = std::string(kEntrySeparators),
+             .shownCharacters = int(kMacPartLength),
              .objectName = prefix + "MacField" + std::to_string(i + 1)});
         if (d.macFields[i] != nullptr) {
             // One label names all six: a screen reader tells them apart by number.

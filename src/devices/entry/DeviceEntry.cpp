@@ -9,7 +9,6 @@ namespace {
 // Every text built from a device window's fields.
 constexpr std::size_t kBuiltCapacity = 256;
 constexpr std::size_t kMacTextLength = 17;
-constexpr std::size_t kPartLength = 2;
 
 constexpr std::string_view kDisplaySeparator = "| ";
 constexpr std::string_view kBlankColumn = " ";
@@ -53,7 +52,7 @@ bool DeviceTextsAccepted(std::string_view name, std::string_view macText) {
 }
 
 bool MacPartComplete(std::string_view part) {
-    return TextLength(part) == kPartLength;
+    return TextLength(part) == kMacPartLength;
 }
 
 void DisplayEntryColumns(BoundedText& displayBuffer, std::string_view entry,
@@ -83,9 +82,9 @@ std::optional<EditFields> SplitEntryForEdit(std::string_view entry) {
     BoundedText name(kNameCapacity);
     name.copyPart(entry, 0, static_cast<std::ptrdiff_t>(*bar));
     fields.name = name.view();
-    BoundedText part(kPartLength);
+    BoundedText part(kMacPartLength);
     for (std::size_t i = 0; i < fields.mac.size(); ++i) {
-        part.copyPart(entry, *bar + kFirstPartOffset + i * kPartStride, kPartLength);
+        part.copyPart(entry, *bar + kFirstPartOffset + i * kPartStride, kMacPartLength);
         fields.mac[i] = part.view();
     }
     return fields;

@@ -17,12 +17,12 @@
 #include <variant>
 #include <vector>
 
-#include "EscapeKey.h"
-#include "WindowAccessible.h"
-#include "WindowFit.h"
 #include "platform/Catalog.h"
 #include "platform/Errors.h"
 #include "platform/help/GuideDocument.h"
+#include "toolkit/EscapeKey.h"
+#include "toolkit/WindowAccessible.h"
+#include "toolkit/WindowFit.h"
 
 namespace platform {
 namespace {

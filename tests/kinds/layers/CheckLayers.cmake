@@ -7,7 +7,8 @@
 # may include, in quotes, a header beside it or in the layer's folder itself (the layer's own),
 # or a header under the include root of its own layer or of a layer it may use. Anything else is refused: a header of another layer,
 # a path that climbs out with "..", a header of no layer at all, and Qt outside the platform or
-# in the platform's public headers.
+# in the platform's public headers. A header name found under two layers' include roots is
+# refused too.
 # SOURCE_ROOT defaults to the tree this script belongs to; the test of the check points it at a
 # small tree with faults of its own.
 
@@ -19,18 +20,25 @@ if(NOT DEFINED SOURCE_ROOT)
 endif()
 include(${project_root}/cmake/LayerRules.cmake)
 
+set(refusals "")
+
 # Which layer owns each header under an include root; a header template "X.h.in" stands for the
-# header X.h that the build makes from it.
+# header X.h that the build makes from it. Layers may share a prefix (devices/ is the entry's,
+# the store's and the device layer's), but a header is one layer's: the same name under two
+# roots would make an include mean whichever comes first on the path.
 foreach(layer IN LISTS DORVALE_LAYERS)
     set(root ${SOURCE_ROOT}/${DORVALE_LAYER_${layer}_FOLDER}/include)
     file(GLOB_RECURSE headers RELATIVE ${root} ${root}/*)
     foreach(header IN LISTS headers)
+        set(shown ${DORVALE_LAYER_${layer}_FOLDER}/include/${header})
         string(REGEX REPLACE "\\.in$" "" header ${header})
+        if(DEFINED owner_of_${header} AND NOT owner_of_${header} STREQUAL layer)
+            list(APPEND refusals "${shown}: \"${header}\" is a header of ${owner_of_${header}} too")
+        endif()
         set(owner_of_${header} ${layer})
     endforeach()
 endforeach()
 
-set(refusals "")
 set(checked 0)
 foreach(layer IN LISTS DORVALE_LAYERS)
     set(folder ${SOURCE_ROOT}/${DORVALE_LAYER_${layer}_FOLDER})

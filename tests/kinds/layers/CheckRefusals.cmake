@@ -23,6 +23,9 @@ set(expected
     "src/devices/Climbing.cpp: \"../ui/include/ui/Objects.h\" climbs out of its folder"
     "src/devices/Unknown.cpp: \"nowhere/Thing.h\" is no header of any layer"
     "src/devices/IntoNested.cpp: \"entry/Private.h\" lies in another layer's folder"
+    "src/devices/store/Upward.cpp: \"platform/Widget.h\" belongs to platform, which store may not use"
+    "src/ui/StoreThroughPlatform.cpp: \"devices/EntryStore.h\" belongs to store, which ui may not use"
+    "src/devices/store/include/devices/Twice.h: \"devices/Twice.h\" is a header of entry too"
     "src/ui/Widgets.cpp: Qt (<QWidget>) outside the platform layer"
     "src/platform/include/platform/Widget.h: Qt (<QWidget>) in a public header of the platform layer")
 foreach(refusal IN LISTS expected)

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "devices/EntryName.h"
+#include "devices/DeviceEntry.h"
 #include "utf8/Utf8.h"
 #include "wol/Ethers.h"
 
@@ -66,8 +66,8 @@ bool IsControl(std::string_view text, std::size_t at) {
 
 bool Fits(std::string_view name) {
     if (name.empty() || name.front() == ' ' || name.front() == '#' || !IsUtf8(name) ||
-        Utf8Length(name) > kEntryNameLength ||
-        name.find_first_of(kEntryNameRefused) != std::string_view::npos) {
+        Utf8Length(name) > kNameFieldLength ||
+        name.find_first_of(kEntrySeparators) != std::string_view::npos) {
         return false;
     }
     for (std::size_t i = 0; i < name.size(); ++i) {

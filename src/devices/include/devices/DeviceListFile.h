@@ -25,7 +25,7 @@ class DeviceListReading {
   private:
     friend ListFileReadResult LoadDeviceList(platform::ListView& list, DeviceListReading&& reading);
     struct Read {
-        platform::EntryLines lines;
+        EntryLines lines;
         ListFileReadResult result;
     };
     std::future<Read> read_;

@@ -8,15 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "devices/EntryStore.h"
 #include "devices/ListFileStamp.h"
 #include "platform/Catalog.h"
-#include "platform/EntryStore.h"
 #include "platform/FileCalls.h"
 #include "texts/FillIn.h"
 #include "texts/Texts.h"
 
-// The device list on disk: one entry per line, each entry's bytes followed by a line feed, in
-// list order, nothing else. Bytes are kept exactly (carriage returns, zero bytes, anything).
+// The device list on disk: the entries in list order as the entry store holds them, each
+// entry's bytes followed by a line feed, nothing else (kLineFeed, devices/EntryStore.h). Bytes
+// are kept exactly (carriage returns, zero bytes, anything).
 
 // Why the list file could not be read or saved, for the user: a text of the catalog with the
 // file's path and the system's reason filled in, which are never translated.
@@ -58,7 +59,7 @@ struct ListFileReadResult {
 // the last line feed is the last entry. Anything but a regular file is never opened, so a named
 // pipe or a device cannot block the call. The bytes go straight into `into`'s buffer, where the
 // entries stay.
-ListFileReadResult ReadListFile(const std::filesystem::path& path, platform::EntryLines& into,
+ListFileReadResult ReadListFile(const std::filesystem::path& path, EntryLines& into,
                                 platform::FileCalls& files);
 
 // The same, handing each entry to `appendEntry`; the view is only valid during the call.

@@ -10,9 +10,10 @@
 
 #include "platform/Object.h"
 
+class EntryLines;
+
 namespace platform {
 
-class EntryLines;
 class ListModel;
 
 // Fills the texts of one row's columns: an entry's, or the title row's when

@@ -13,9 +13,9 @@ namespace platform {
 class FieldValidator;
 
 struct StringFieldAttributes {
-    // Characters the field holds at most. The toolkit's default buffer of
-    // 80 bytes with its terminating zero leaves 79.
-    std::size_t maxLength = 79;
+    // Characters the field holds at most, always given: the limit is the rule of what the
+    // field is for, not the toolkit's.
+    std::size_t maxLength = 0;
     // Characters the user cannot type or paste into the field, besides the line breaks and
     // other control characters that no field takes.
     std::string reject;

@@ -37,7 +37,7 @@ std::map<mac::MacAddress, std::string> EthersNames(const std::string& path,
                                                    const std::set<mac::MacAddress>& wanted);
 
 // `name` as the name of a Dorvale entry: what an entry's name may hold
-// (devices/EntryName.h: no more characters than a device window takes and
+// (devices/DeviceEntry.h: no more characters than a device window takes and
 // none it refuses), UTF-8 without control characters, not starting with a
 // blank or '#' (a list file would read it as a comment). A host name that
 // is too long gives its first label when that fits. nullopt when nothing of it fits.

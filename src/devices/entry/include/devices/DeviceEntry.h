@@ -18,6 +18,17 @@ class BoundedText;
 // The six MAC parts of a device window, left to right.
 using MacParts = std::array<std::string, 6>;
 
+// What a device window's fields hold, so that the entry built from them keeps its form.
+
+// The separators of an entry: "|" ends the name and ":" joins the MAC parts, so no field holds
+// them.
+inline constexpr std::string_view kEntrySeparators = "|:";
+// The characters a name field holds at most: what a field of the toolkit's default 80 bytes
+// leaves beside its ending zero.
+inline constexpr std::size_t kNameFieldLength = 79;
+// The characters of one MAC part, and what its field holds at most.
+inline constexpr std::size_t kMacPartLength = 2;
+
 // Building, from a device window's texts.
 
 // The six parts joined by ":", as the field check reads them; at most 256 characters.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/EntryStore.h"
+#include "devices/EntryStore.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-using platform::EntryLines;
-using platform::EntryStore;
 
 std::vector<std::string> Contents(const EntryStore& store) {
     std::vector<std::string> entries;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/GrowingBuffer.h"
+#include "devices/GrowingBuffer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <new>
 #include <utility>
-
-namespace platform {
 
 namespace {
 
@@ -84,5 +82,3 @@ void GrowingBuffer::clear() {
     size_ = 0;
     capacity_ = 0;
 }
-
-}  // namespace platform

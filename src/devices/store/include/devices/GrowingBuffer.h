@@ -3,8 +3,6 @@
 
 #include <cstddef>
 
-namespace platform {
-
 // Bytes in anonymous memory of their own. The buffer grows by remapping its
 // pages, so a large buffer is never copied to grow, and from two megabytes on
 // it asks for huge pages: filling tens of megabytes then costs a few faults
@@ -34,5 +32,3 @@ class GrowingBuffer {
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
-
-}  // namespace platform

@@ -8,9 +8,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "ProgramIcon.h"
 #include "platform/Catalog.h"
 #include "platform/Object.h"
+#include "system/ProgramIcon.h"
 
 namespace platform {
 

@@ -12,9 +12,9 @@
 #include "AccessibleSelection.h"
 #include "ButtonKeys.h"
 #include "DeferredIconStyle.h"
-#include "SessionBus.h"
 #include "WindowAccessible.h"
 #include "platform/Aside.h"
+#include "session/SessionBus.h"
 #include "texts/FixedTexts.h"
 
 namespace platform {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "TextEscapes.h"
-#include "platform/EntryStore.h"
+#include "devices/EntryStore.h"
 #include "platform/ListView.h"
+#include "toolkit/TextEscapes.h"
 
 namespace platform {
 

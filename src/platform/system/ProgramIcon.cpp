@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <memory>
 
-#include "DeferredIcon.h"
 #include "platform/DiskObject.h"
+#include "toolkit/DeferredIcon.h"
 
 namespace platform {
 

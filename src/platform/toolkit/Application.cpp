@@ -12,12 +12,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ProgramIcon.h"
-#include "SessionEnd.h"
 #include "ToolkitWindows.h"
-#include "Translations.h"
 #include "WindowFit.h"
 #include "WindowPlacement.h"
+#include "locale/Translations.h"
 #include "platform/Catalog.h"
 #include "platform/DiskObject.h"
 #include "platform/Errors.h"
@@ -27,6 +25,8 @@
 #include "platform/TrayIcon.h"
 #include "platform/Window.h"
 #include "platform/help/HelpViewer.h"
+#include "session/SessionEnd.h"
+#include "system/ProgramIcon.h"
 
 namespace platform {
 

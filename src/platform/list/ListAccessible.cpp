@@ -7,8 +7,8 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
-#include "AccessibleSelection.h"
 #include "ListRowsView.h"
+#include "toolkit/AccessibleSelection.h"
 
 namespace platform {
 

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/EntryStore.h"
+#include "devices/EntryStore.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <utility>
-
-namespace platform {
 
 void LineIndex::add(std::size_t offset, std::size_t length) {
     if (count_ == 0) {
@@ -39,7 +37,7 @@ std::size_t LineIndex::addLines(const char* text, std::size_t from, std::size_t 
         }
     }
     for (; at < to; ++at) {
-        if (text[at] == '\n') {
+        if (text[at] == kLineFeed) {
             lineEndsAt(at);
         }
     }
@@ -55,10 +53,10 @@ std::size_t LineIndex::offsetOf(const char* text, std::size_t line) const {
 
 std::size_t LineIndex::skip(const char* text, std::size_t offset, std::size_t lines) const {
     for (; lines > 0; --lines) {
-        offset =
-            std::size_t(static_cast<const char*>(std::memchr(text + offset, '\n', end_ - offset)) -
-                        text) +
-            1;
+        offset = std::size_t(static_cast<const char*>(
+                                 std::memchr(text + offset, kLineFeed, end_ - offset)) -
+                             text) +
+                 1;
     }
     return offset;
 }
@@ -173,7 +171,7 @@ void EntryStore::insert(std::size_t position, std::string_view text) {
     if (!text.empty()) {
         std::memcpy(place, own ? text_.data() + ownOffset : text.data(), text.size());
     }
-    place[text.size()] = '\n';
+    place[text.size()] = kLineFeed;
     const Piece piece{false, text_.size(), text.size()};
     text_.added(text.size() + 1);
     insertPiece(cutAt(position), piece);
@@ -262,7 +260,7 @@ void EntryStore::compact() {
     std::size_t used = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view entry = at(i);
-        if (entry.find('\n') != std::string_view::npos) {
+        if (entry.find(kLineFeed) != std::string_view::npos) {
             apart.emplace_back(pieces.size(), entry);
             pieces.push_back({false, 0, entry.size()});
             ends.push_back(i + 1);
@@ -271,7 +269,7 @@ void EntryStore::compact() {
         if (!entry.empty()) {
             std::memcpy(out + used, entry.data(), entry.size());
         }
-        out[used + entry.size()] = '\n';
+        out[used + entry.size()] = kLineFeed;
         index.add(used, entry.size());
         used += entry.size() + 1;
         if (!pieces.empty() && pieces.back().run) {
@@ -284,7 +282,7 @@ void EntryStore::compact() {
     }
     for (const auto& [piece, entry] : apart) {
         std::memcpy(out + used, entry.data(), entry.size());
-        out[used + entry.size()] = '\n';
+        out[used + entry.size()] = kLineFeed;
         pieces[piece].start = used;
         used += entry.size() + 1;
     }
@@ -296,5 +294,3 @@ void EntryStore::compact() {
     garbage_ = 0;
     cachedLine_ = SIZE_MAX;
 }
-
-}  // namespace platform

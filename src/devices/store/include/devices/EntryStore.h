@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The model of the device list: its entries as lines in one buffer, kept in list order through
+// inserts, removals and moves. Plain C++: the list view of the platform shows a store, and the
+// list file is read into one and written from one.
 #pragma once
 
 #include <algorithm>
@@ -11,16 +14,19 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/GrowingBuffer.h"
+#include "devices/GrowingBuffer.h"
 
-namespace platform {
+// The form in which the list's entries stand as lines, in a store and in the list file: each
+// entry's bytes followed by a line feed, nothing else. Text after the last line feed is one more
+// entry.
+inline constexpr char kLineFeed = '\n';
 
 namespace line_feeds {
 
 // The line feeds among the 64 bytes at `bytes`, as bits, the first byte lowest.
 inline std::uint64_t In64(const char* bytes) {
 #if defined(__SSE2__)
-    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
     std::uint64_t mask = 0;
     for (int i = 0; i < 4; ++i) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
@@ -31,7 +37,7 @@ inline std::uint64_t In64(const char* bytes) {
 #else
     std::uint64_t mask = 0;
     for (int i = 0; i < 64; ++i) {
-        mask |= std::uint64_t(bytes[i] == '\n') << i;
+        mask |= std::uint64_t(bytes[i] == kLineFeed) << i;
     }
     return mask;
 #endif
@@ -41,7 +47,7 @@ inline std::uint64_t In64(const char* bytes) {
 inline std::uint64_t InTail(const char* bytes, std::size_t count) {
     std::uint64_t mask = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        mask |= std::uint64_t(bytes[i] == '\n') << i;
+        mask |= std::uint64_t(bytes[i] == kLineFeed) << i;
     }
     return mask;
 }
@@ -112,6 +118,16 @@ class EntryLines {
     // where the last one's line feed was. Returns where the rest of the text begins.
     std::size_t addLines(std::size_t from, std::size_t to) {
         return index_.addLines(text.data(), from, to);
+    }
+    // Ends the text: what follows the last line feed, from `from` on (where `addLines` said the
+    // rest begins), is the last entry, and it gets a line feed of its own.
+    void finish(std::size_t from) {
+        if (from < text.size()) {
+            const std::size_t length = text.size() - from;
+            *text.room(1) = kLineFeed;
+            text.added(1);
+            add(from, length);
+        }
     }
     std::size_t size() const { return index_.size(); }
     // Calls `take` with each entry in order.
@@ -219,7 +235,7 @@ std::size_t EntryStore::find(std::size_t first, std::size_t last,
         const Piece& piece = pieces_[index];
         if (!piece.run) {
             const std::string_view entry(text_.data() + piece.start, std::size_t(piece.count));
-            if (firstBytes[static_cast<unsigned char>(entry.empty() ? '\n' : entry[0])] &&
+            if (firstBytes[static_cast<unsigned char>(entry.empty() ? kLineFeed : entry[0])] &&
                 test(entry)) {
                 return position;
             }
@@ -240,5 +256,3 @@ std::size_t EntryStore::find(std::size_t first, std::size_t last,
     }
     return last;
 }
-
-}  // namespace platform

@@ -1,0 +1,2 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A header of the made-up entry layer, under the same name as one of the store.
