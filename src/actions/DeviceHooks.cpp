@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/DeviceHooks.h"
 
+#include <initializer_list>
+
 #include "CheckDeviceFields.h"
 #include "devices/DeviceEntry.h"
 #include "platform/ListView.h"
@@ -69,38 +71,41 @@ void OpenEdit(const Objects& o) {
     OpenDialog(o, o.EditWindow);
 }
 
-}  // namespace
+void CloseAdd(const Objects& o) {
+    CloseDialog(o, o.AddWindow);
+}
 
-long AddEditHook(const Objects& o, long actionCode) {
-    switch (actionCode) {
-        case ActionOpenAdd:
-            OpenAdd(o);
+void CloseEdit(const Objects& o) {
+    CloseDialog(o, o.EditWindow);
+}
+
+// A hook's actions: the procedure each of its action codes runs.
+struct HookAction {
+    long code;
+    void (*run)(const Objects&);
+};
+
+// Runs the procedure of `actionCode` among `actions`; any other code does nothing.
+long RunAction(const Objects& o, long actionCode, std::initializer_list<HookAction> actions) {
+    for (const HookAction& action : actions) {
+        if (action.code == actionCode) {
+            action.run(o);
             break;
-        case ActionCloseAdd:
-            CloseDialog(o, o.AddWindow);
-            break;
-        case ActionConfirmAdd:
-            ConfirmAdd(o);
-            break;
-        case ActionConfirmEdit:
-            ConfirmEdit(o);
-            break;
-        default:
-            break;
+        }
     }
     return 0;
 }
 
+}  // namespace
+
+long AddEditHook(const Objects& o, long actionCode) {
+    return RunAction(o, actionCode,
+                     {{ActionOpenAdd, OpenAdd},
+                      {ActionCloseAdd, CloseAdd},
+                      {ActionConfirmAdd, ConfirmAdd},
+                      {ActionConfirmEdit, ConfirmEdit}});
+}
+
 long EditWindowHook(const Objects& o, long actionCode) {
-    switch (actionCode) {
-        case ActionOpenEdit:
-            OpenEdit(o);
-            break;
-        case ActionCloseEdit:
-            CloseDialog(o, o.EditWindow);
-            break;
-        default:
-            break;
-    }
-    return 0;
+    return RunAction(o, actionCode, {{ActionOpenEdit, OpenEdit}, {ActionCloseEdit, CloseEdit}});
 }
