@@ -43,7 +43,6 @@ constexpr std::string_view kHelp =
 struct Services {
     HostLookup lookUp;                                        // the destinations' host names
     std::function<WaitLookup(const std::string& host)> wait;  // --wait's host name
-    bool gso = true;                                          // see RoundSettings
 };
 
 // Wakes the devices the options name, and waits for one with --wait.
@@ -90,7 +89,7 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
     PlanRoutes(table, once, shared, reporter);
 
     Rounds rounds(table, ReadPasswords(table.passwords, reporter),
-                  RoundSettings{options.dryRun, verbose, services.gso}, reporter);
+                  RoundSettings{options.dryRun, verbose}, reporter);
     const long long startMs = NowMs();
     rounds.send();
     if (options.verbosity == Verbosity::Normal && !options.dryRun) {
@@ -166,10 +165,6 @@ int RunCommand(int argc, char** argv) {
         auto lookUp = std::make_shared<RepeatedLookup>(host, AF_UNSPEC);
         return [lookUp](int limitMs) { return lookUp->next(limitMs); };
     };
-    // A way out for a driver that mishandles UDP segmentation, and for
-    // measuring without it.
-    const char* noGso = std::getenv("WAKEONLAN_NO_GSO");
-    services.gso = !(noGso && *noGso);
     int status = kExitOk;
     try {
         status = Run(args, reporter, services);

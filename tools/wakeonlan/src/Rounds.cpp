@@ -89,9 +89,6 @@ void Rounds::send() {
 
     Writer& out = reporter_.out();
     Sender sender;
-    if (!settings_.gso) {
-        sender.disableGso();
-    }
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     sender.retryUntil(After(start, lastMs + kRetryMs));
