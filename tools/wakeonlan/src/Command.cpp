@@ -23,6 +23,7 @@
 #include "wol/NeighboursCommand.h"
 #include "wol/Options.h"
 #include "wol/Output.h"
+#include "wol/OutputThread.h"
 #include "wol/Password.h"
 #include "wol/Report.h"
 #include "wol/Resolve.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kHelp =
 struct Services {
     HostLookup lookUp;                                        // the destinations' host names
     std::function<WaitLookup(const std::string& host)> wait;  // --wait's host name
+    OutputThread* output = nullptr;  // writes output while packets are still to go
 };
 
 // Wakes the devices the options name, and waits for one with --wait.
@@ -66,6 +68,11 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
     }
     const bool verbose = options.verbosity == Verbosity::Verbose;
     Writer& out = reporter.out();
+    if (!options.dryRun && (verbose || options.wait) && services.output != nullptr) {
+        // Lines come out between copies (-v) or before resent rounds
+        // (--wait): a reader that does not keep up must not delay them.
+        reporter.sendThrough(services.output);
+    }
 
     EthersFile ethers;
     EntryList entries = ReadEntries(options.macs, options.files, ethers, reporter);
@@ -151,6 +158,7 @@ int RunCommand(int argc, char** argv) {
             open("/dev/null", O_RDWR);  // the lowest free number: this one
         }
     }
+    OutputThread output;  // ended before the writers: declared first
     Writer out(STDOUT_FILENO);
     Writer err(STDERR_FILENO, true);
     if (outputClosed) {
@@ -165,18 +173,26 @@ int RunCommand(int argc, char** argv) {
         auto lookUp = std::make_shared<RepeatedLookup>(host, AF_UNSPEC);
         return [lookUp](int limitMs) { return lookUp->next(limitMs); };
     };
+    services.output = &output;
+    // Everything sent: what is still queued is written, and the rest here.
+    const auto writeHere = [&] {
+        output.finish();
+        reporter.sendThrough(nullptr);
+    };
     int status = kExitOk;
     try {
         status = Run(args, reporter, services);
     } catch (const std::bad_alloc&) {
         // Written directly: the message itself must not need memory.
         static constexpr std::string_view kMessage = "WakeOnLAN: out of memory\n";
+        writeHere();
         out.flush();
         if (write(STDERR_FILENO, kMessage.data(), kMessage.size()) < 0) {
             // Nothing is left to tell it with; the status still says it.
         }
         return kExitSendFailed;
     }
+    writeHere();
     if (!out.flush()) {
         reporter.tell("cannot write to standard output: " + ErrorText(out.Error()));
         status = std::max(status, kExitSendFailed);
