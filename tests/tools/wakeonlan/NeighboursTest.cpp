@@ -277,12 +277,26 @@ TEST(NeighboursProbe, FillsTheTableFromAPeerThatAnswersArp) {
     EXPECT_EQ(before.status, 0) << Describe(before);
     EXPECT_EQ(before.out, "");
 
+    // Without -I only a link that a default route goes through is probed; here none is.
+    const std::string notV0 =
+        "WakeOnLAN: not probing interface 'v0': no default route goes "
+        "through it (name it with -I to probe it)\n";
+    const std::string notV2 =
+        "WakeOnLAN: not probing interface 'v2': no default route goes "
+        "through it (name it with -I to probe it)\n";
+    Result nothing = RunWakeOnLan({"--neighbours", "--probe"});
+    EXPECT_EQ(nothing.status, 1) << Describe(nothing);
+    EXPECT_EQ(nothing.err, notV0 + notV2 +
+                               "WakeOnLAN: nothing to probe: no interface that a default route "
+                               "goes through has an IPv4 subnet; name one with -I\n");
+    EXPECT_EQ(nothing.out, "");
+
     // A dry run tells what it would probe, and sends nothing.
+    ASSERT_TRUE(space.Ip({"route", "add", "default", "via", "10.96.0.7", "dev", "v0"}))
+        << space.error();
     Result dry = RunWakeOnLan({"--neighbours", "--probe", "-n"});
     EXPECT_EQ(dry.status, 0) << Describe(dry);
-    EXPECT_EQ(dry.err,
-              "WakeOnLAN: would probe 10.96.0.0/24 on v0 (253 addresses)\n"
-              "WakeOnLAN: would probe 10.97.0.0/24 on v2 (253 addresses)\n");
+    EXPECT_EQ(dry.err, notV2 + "WakeOnLAN: would probe 10.96.0.0/24 on v0 (253 addresses)\n");
     EXPECT_EQ(dry.out, "");
 
     Result r = RunWakeOnLan({"--neighbours", "--probe", "-I", "v0", "-v"});

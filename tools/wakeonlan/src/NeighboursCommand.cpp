@@ -32,7 +32,7 @@ int Probe(const NeighbourRequest& request, Reporter& reporter) {
         reporter.tell("cannot list the network interfaces: " + error);
         return kExitSendFailed;
     }
-    const ProbePlan plan = PlanProbe(interfaces, request.interface);
+    const ProbePlan plan = PlanProbe(interfaces, request.interface, DefaultRouteInterfaces());
     if (!plan.error.empty()) {
         reporter.tell(plan.error);
         return kExitUsage;
@@ -48,7 +48,13 @@ int Probe(const NeighbourRequest& request, Reporter& reporter) {
                           std::to_string(range.count()) + " addresses)");
         }
     }
-    if (request.dryRun || plan.ranges.empty()) {
+    if (plan.ranges.empty()) {
+        reporter.tell(
+            "nothing to probe: no interface that a default route goes through has an "
+            "IPv4 subnet; name one with -I");
+        return kExitSendFailed;  // the tables are still read: what they hold is shown
+    }
+    if (request.dryRun) {
         return kExitOk;
     }
     const ProbeResult result = SendProbes(plan);
