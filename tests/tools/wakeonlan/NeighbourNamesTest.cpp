@@ -131,7 +131,8 @@ TEST(NeighbourNames, EthersFirstThenTheAddressesNamesThenTheAddress) {
                          "10.0.0.10| 02:00:00:00:00:05",
                          "fd00--4| 02:00:00:00:00:04",
                      }));
-    EXPECT_EQ(wol::DeviceLine(found.back(), wol::ListFormat::Debian), "02:00:00:00:00:04 fd00::4");
+    EXPECT_EQ(wol::DeviceLine(found.back(), wol::ListFormat::Debian),
+              "# left out (wakeonlan -f reads no IPv6 address): 02:00:00:00:00:04 fd00::4");
 }
 
 }  // namespace

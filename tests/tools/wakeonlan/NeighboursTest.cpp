@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Namespace.h"
 #include "Process.h"
@@ -17,6 +19,7 @@
 namespace {
 
 using woltest::Describe;
+using woltest::Lines;
 using woltest::NetworkNamespace;
 using woltest::Result;
 using woltest::RunOptions;
@@ -116,8 +119,9 @@ TEST_F(Neighbours, DevicesOfEveryStateAndFamilyOneLineAMac) {
          "02:00:00:00:00:13 10.96.0.13\n"
          "02:00:00:00:00:14 10.96.0.14\n"
          "02:00:00:00:00:15 10.96.0.15\n"
-         "02:00:00:00:00:20 fd00::20\n"
-         "02:00:00:00:00:21 fe80::21%v0\n"},
+         // Debian's wakeonlan -f stops at an IPv6 address: those devices are a comment.
+         "# left out (wakeonlan -f reads no IPv6 address): 02:00:00:00:00:20 fd00::20\n"
+         "# left out (wakeonlan -f reads no IPv6 address): 02:00:00:00:00:21 fe80::21%v0\n"},
         // Nothing known there: no line, and no failure.
         {{"--neighbours", "-I", "v3"}, ""},
     };
@@ -142,8 +146,25 @@ TEST_F(Neighbours, DevicesOfEveryStateAndFamilyOneLineAMac) {
         for (const char* mac :
              {"02:00:00:00:00:11", "02:00:00:00:00:12", "02:00:00:00:00:13", "02:00:00:00:00:14",
               "02:00:00:00:00:15", "02:00:00:00:00:20", "02:00:00:00:00:21"}) {
-            EXPECT_NE(wake.out.find(std::string(" for ") + mac + ","), std::string::npos) << mac;
+            const bool listed = lines.find(std::string(mac) + " fd") == std::string::npos &&
+                                lines.find(std::string(mac) + " fe") == std::string::npos;
+            EXPECT_EQ(wake.out.find(std::string(" for ") + mac + ",") != std::string::npos, listed)
+                << mac;
         }
+    }
+    // And Debian's wakeonlan reads the whole of its list (sending inside this namespace only).
+    if (std::system("command -v wakeonlan >/dev/null") == 0) {
+        TempFile list(cases[3].out, 0644);
+        const std::string command = "wakeonlan -f '" + list.path() + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string said;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            said += buffer;
+        }
+        EXPECT_EQ(pclose(pipe), 0) << said;
+        EXPECT_EQ(Lines(said), 5u) << said;
     }
 }
 
