@@ -292,6 +292,7 @@ TEST(NeighboursProbe, FillsTheTableFromAPeerThatAnswersArp) {
         ASSERT_TRUE(space.Ip(args)) << space.error();
     }
     ASSERT_TRUE(space.AddPair("v2", "v3", {"10.97.0.1/24"})) << space.error();
+    ASSERT_TRUE(space.AddPair("v4", "v5", {"10.98.0.0/31"})) << space.error();
 
     // Before the probe the table knows nothing.
     Result before = RunWakeOnLan({"--neighbours", "-I", "v0"});
@@ -299,15 +300,16 @@ TEST(NeighboursProbe, FillsTheTableFromAPeerThatAnswersArp) {
     EXPECT_EQ(before.out, "");
 
     // Without -I only a link that a default route goes through is probed; here none is.
-    const std::string notV0 =
-        "WakeOnLAN: not probing interface 'v0': no default route goes "
-        "through it (name it with -I to probe it)\n";
-    const std::string notV2 =
-        "WakeOnLAN: not probing interface 'v2': no default route goes "
-        "through it (name it with -I to probe it)\n";
+    const auto notProbing = [](const std::string& name) {
+        return "WakeOnLAN: not probing interface '" + name +
+               "': no default route goes through it (name it with -I to probe it)\n";
+    };
+    const std::string notV0 = notProbing("v0");
+    const std::string notV2 = notProbing("v2");
+    const std::string notV4 = notProbing("v4");
     Result nothing = RunWakeOnLan({"--neighbours", "--probe"});
     EXPECT_EQ(nothing.status, 1) << Describe(nothing);
-    EXPECT_EQ(nothing.err, notV0 + notV2 +
+    EXPECT_EQ(nothing.err, notV0 + notV2 + notV4 +
                                "WakeOnLAN: nothing to probe: no interface that a default route "
                                "goes through has an IPv4 subnet; name one with -I\n");
     EXPECT_EQ(nothing.out, "");
@@ -317,8 +319,12 @@ TEST(NeighboursProbe, FillsTheTableFromAPeerThatAnswersArp) {
         << space.error();
     Result dry = RunWakeOnLan({"--neighbours", "--probe", "-n"});
     EXPECT_EQ(dry.status, 0) << Describe(dry);
-    EXPECT_EQ(dry.err, notV2 + "WakeOnLAN: would probe 10.96.0.0/24 on v0 (253 addresses)\n");
+    EXPECT_EQ(dry.err,
+              notV2 + notV4 + "WakeOnLAN: would probe 10.96.0.0/24 on v0 (253 addresses)\n");
     EXPECT_EQ(dry.out, "");
+    Result named = RunWakeOnLan({"--neighbours", "--probe", "-n", "-I", "v4"});
+    EXPECT_EQ(named.status, 0) << Describe(named);
+    EXPECT_EQ(named.err, "WakeOnLAN: would probe 10.98.0.0/31 on v4 (1 address)\n");
 
     Result r = RunWakeOnLan({"--neighbours", "--probe", "-I", "v0", "-v"});
     EXPECT_EQ(r.status, 0) << Describe(r);

@@ -45,7 +45,8 @@ int Probe(const NeighbourRequest& request, Reporter& reporter) {
     if (request.dryRun || request.verbosity == Verbosity::Verbose) {
         for (const ProbeRange& range : plan.ranges) {
             reporter.tell((request.dryRun ? "would probe " : "probing ") + range.describe() + " (" +
-                          std::to_string(range.count()) + " addresses)");
+                          std::to_string(range.count()) +
+                          (range.count() == 1 ? " address)" : " addresses)"));
         }
     }
     if (plan.ranges.empty()) {

@@ -2,6 +2,7 @@
 #include "wol/Plan.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 
 #include <algorithm>
 #include <bit>
@@ -309,6 +310,13 @@ std::string Destination::describe() const {
     std::string text = addressText();
     if (kind == Kind::Raw) {
         return text + " (EtherType 0x0842) on " + Escape(interface);
+    }
+    if (kind == Kind::Udp6 && interface.empty() && v6.sin6_scope_id != 0) {
+        // A scoped address given as such (fe80::1%eth0) chose its link itself.
+        char name[IF_NAMESIZE] = {};
+        text += '%' + (if_indextoname(v6.sin6_scope_id, name) != nullptr
+                           ? Escape(name)
+                           : std::to_string(v6.sin6_scope_id));
     }
     text += " port " + std::to_string(ntohs(kind == Kind::Udp4 ? v4.sin_port : v6.sin6_port));
     if (!interface.empty()) {
