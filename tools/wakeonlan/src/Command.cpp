@@ -94,6 +94,7 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
                                 config.files.size() > 0 ? &config.files[0].general : nullptr,
                                 config.files.size() > 1 ? &config.files[1].general : nullptr};
     PlanRoutes(table, once, shared, reporter);
+    FoldRoutes(table, repeated);
 
     Rounds rounds(table, ReadPasswords(table.passwords, reporter),
                   RoundSettings{options.dryRun, verbose}, reporter);
