@@ -149,7 +149,7 @@ relay_bin=$relay_dir/bin
 unset SSH_AUTH_SOCK
 
 relay_connections() {
-    grep -c "Accepted publickey" "$relay_dir/sshd.log"
+    grep -c "Accepted publickey" "$relay_dir/sshd.log" || true
 }
 
 # The target's listener on port 9: each datagram as a line of hex in $relay_dir/packets.
