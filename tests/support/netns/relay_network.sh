@@ -126,9 +126,10 @@ grep -q "Server listening" "$relay_dir/sshd.log" 2>/dev/null ||
     relay_skip "sshd did not start: $(tail -n 3 "$relay_dir/sshd.log" 2>/dev/null)"
 
 # The client: the real ssh with the test's own configuration, noting its arguments. "home" is
-# known by its host key; "stranger" is the same server with a host key never seen.
+# known by its host key; "stranger" is the same server with a host key never seen, and so is
+# "newcomer", whose user chose to accept new host keys.
 cat >"$relay_dir/ssh_config" <<CONFIG
-Host home stranger
+Host home stranger newcomer
     HostName 10.231.1.1
     User root
     IdentityFile $relay_dir/id
@@ -138,6 +139,9 @@ Host home
     UserKnownHostsFile $relay_dir/known_hosts
 Host stranger
     UserKnownHostsFile $relay_dir/empty_known_hosts
+Host newcomer
+    UserKnownHostsFile $relay_dir/newcomer_known_hosts
+    StrictHostKeyChecking accept-new
 CONFIG
 cat >"$relay_dir/bin/ssh" <<SCRIPT
 #!/bin/sh

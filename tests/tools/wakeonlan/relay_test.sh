@@ -32,6 +32,8 @@ relay_start_sniffer
 echo "== the MACs' packets arrive at the target, sent by the relay"
 wake --via home -I h-target -c 1 -d 0 00:11:22:33:44:01 00-11-22-33-44-02 001122334403
 check_status 0 "three MACs"
+[ "$out" = "relay home: Sent 3 packets for 3 devices to 10.231.2.255 port 9 on h-target." ] ||
+    fail "the relay's report came back as: $out"
 expected=$(for n in 01 02 03; do relay_magic 00:11:22:33:44:$n; done | sort)
 got=$(relay_packets 3 | sort)
 [ "$got" = "$expected" ] || fail "the target got: $got"
@@ -47,6 +49,14 @@ grep -q "^WakeOnLAN: relay stranger: Host key verification failed.$" <<<"$err" |
     fail "unknown host key told as: $err"
 [ "$(wc -l <<<"$err")" = 1 ] || fail "more than one line for the unknown host key: $err"
 [ -z "$(relay_packets)" ] || fail "a packet arrived through an unknown host"
+
+echo "== the user's own StrictHostKeyChecking stands"
+wake --via newcomer -I h-target -c 1 00:11:22:33:44:0d
+check_status 0 "a host whose user accepts new keys"
+[ "$(relay_packets 1)" = "$(relay_magic 00:11:22:33:44:0d)" ] ||
+    fail "nothing arrived through newcomer: $(relay_packets)"
+grep -q "StrictHostKeyChecking=yes" <(tail -n 1 "$relay_dir/ssh-argv") &&
+    fail "StrictHostKeyChecking=yes was passed over the user's choice"
 
 echo "== a stopped sshd: failure within --timeout"
 kill -STOP "$sshd_pid"
@@ -118,7 +128,7 @@ relay_pids+=("$!")
 sleep 0.2
 wake --via home -I h-target -c 1 --wait 10.231.2.2:2222 --timeout 5 00:11:22:33:44:0c
 check_status 0 "--wait through the relay"
-grep -q "10.231.2.2 is up" <<<"$out$err" || fail "--wait told: $out $err"
+grep -q "^relay home: .*10.231.2.2.* up" <<<"$out" || fail "--wait told: $out $err"
 
 [ "$failures" = 0 ] || exit 1
 echo "all relay checks passed"

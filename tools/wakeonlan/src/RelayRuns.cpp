@@ -308,9 +308,10 @@ void ReportRelayResult(const RelayRun& run, const RelayResult& result, Reporter&
                                                  : Escape(reason)));
         return;
     }
+    // What the relay's command printed, each line marked as the relay's.
     Writer& out = reporter.out();
     for (const std::string_view line : TextLines(result.out)) {
-        out << Escape(line) << '\n';
+        out << relay << Escape(line) << '\n';
     }
     if (result.status == 126 || result.status == 127) {
         const std::string_view reason = LastLine(result.err);
