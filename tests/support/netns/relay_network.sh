@@ -87,6 +87,7 @@ set +e
 # Keys made for this run: the server's host key and the client's login key.
 ssh-keygen -q -t ed25519 -N '' -C relay-test-host -f "$relay_dir/host_key"
 ssh-keygen -q -t ed25519 -N '' -C relay-test-client -f "$relay_dir/id"
+ssh-keygen -q -t ed25519 -N '' -C relay-test-unknown -f "$relay_dir/unknown_id"
 cp "$relay_dir/id.pub" "$relay_dir/authorized_keys"
 echo "10.231.1.1 $(cat "$relay_dir/host_key.pub")" >"$relay_dir/known_hosts"
 : >"$relay_dir/empty_known_hosts"
@@ -127,21 +128,27 @@ grep -q "Server listening" "$relay_dir/sshd.log" 2>/dev/null ||
 
 # The client: the real ssh with the test's own configuration, noting its arguments. "home" is
 # known by its host key; "stranger" is the same server with a host key never seen, and so is
-# "newcomer", whose user chose to accept new host keys.
+# "newcomer", whose user chose to accept new host keys; "nokey" logs in with a key the server
+# does not know.
 cat >"$relay_dir/ssh_config" <<CONFIG
-Host home stranger newcomer
-    HostName 10.231.1.1
-    User root
-    IdentityFile $relay_dir/id
-    IdentitiesOnly yes
-    GlobalKnownHostsFile /dev/null
 Host home
+    IdentityFile $relay_dir/id
     UserKnownHostsFile $relay_dir/known_hosts
 Host stranger
+    IdentityFile $relay_dir/id
     UserKnownHostsFile $relay_dir/empty_known_hosts
 Host newcomer
+    IdentityFile $relay_dir/id
     UserKnownHostsFile $relay_dir/newcomer_known_hosts
     StrictHostKeyChecking accept-new
+Host nokey
+    IdentityFile $relay_dir/unknown_id
+    UserKnownHostsFile $relay_dir/known_hosts
+Host *
+    HostName 10.231.1.1
+    User root
+    IdentitiesOnly yes
+    GlobalKnownHostsFile /dev/null
 CONFIG
 cat >"$relay_dir/bin/ssh" <<SCRIPT
 #!/bin/sh

@@ -50,6 +50,13 @@ grep -q "^WakeOnLAN: relay stranger: Host key verification failed.$" <<<"$err" |
 [ "$(wc -l <<<"$err")" = 1 ] || fail "more than one line for the unknown host key: $err"
 [ -z "$(relay_packets)" ] || fail "a packet arrived through an unknown host"
 
+echo "== a key the relay refuses: status 1, ssh's reason, no packet"
+wake --via nokey -I h-target -c 1 00:11:22:33:44:0e
+check_status 1 "a refused key"
+grep -q "^WakeOnLAN: relay nokey: .*Permission denied (publickey)" <<<"$err" ||
+    fail "a refused key told as: $err"
+[ -z "$(relay_packets)" ] || fail "a packet arrived through a refused login"
+
 echo "== the user's own StrictHostKeyChecking stands"
 wake --via newcomer -I h-target -c 1 00:11:22:33:44:0d
 check_status 0 "a host whose user accepts new keys"
@@ -86,11 +93,17 @@ echo "== the SecureOn password goes over ssh's standard input only"
 printf '[00:11:22:33:44:09]\nvia = home\nvia-interface = h-target\ncount = 1\npassword = 7a:7b:7c:7d:7e:7f\n' \
     >"$relay_dir/secret.conf"
 chmod 600 "$relay_dir/secret.conf"
+# Besides the arguments noted on both sides, every process's command line while it runs.
+(while :; do cat /proc/[0-9]*/cmdline 2>/dev/null | tr '\0' ' '; echo; done >"$relay_dir/cmdlines") &
+sampler=$!
 WAKE_CONF=$relay_dir/secret.conf wake 00:11:22:33:44:09
+kill "$sampler"
+wait "$sampler" 2>/dev/null
 check_status 0 "password through the relay"
+grep -q "BatchMode" "$relay_dir/cmdlines" || echo "note: the sampler saw no ssh process"
 [ "$(relay_packets 1)" = "$(relay_magic 00:11:22:33:44:09 7a7b7c7d7e7f)" ] ||
     fail "the packet with the password: $(relay_packets)"
-for log in ssh-argv relay-argv sshd.log; do
+for log in ssh-argv relay-argv sshd.log cmdlines; do
     grep -qi "7a.7b.7c.7d.7e.7f\|7a7b7c7d7e7f\|122.123.124.125" "$relay_dir/$log" &&
         fail "the password is in $log"
 done
