@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wol/RelayPlan.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -133,6 +134,23 @@ std::string RemoteOptions(const DeviceRelay& relay, const Options& options,
     return std::string();
 }
 
+// True when some layer names a relay: without one, no device needs looking at.
+bool AnyRelay(const Options& options, std::span<const ConfigFile> files) {
+    const auto names = [](const Settings& layer) {
+        return layer.relay.via && !layer.relay.via->empty();
+    };
+    if (names(options.settings)) {
+        return true;
+    }
+    for (const ConfigFile& file : files) {
+        if (names(file.general) ||
+            std::any_of(file.sectionSettings.begin(), file.sectionSettings.end(), names)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::size_t QuotedSize(const std::vector<std::string>& words) {
     std::size_t size = 0;
     for (const std::string& word : words) {
@@ -163,6 +181,9 @@ std::string OptionRefusedWithRelay(const Options& options) {
 RelayPlan TakeRelayed(EntryList& entries, const Options& options,
                       std::span<const ConfigFile> files) {
     RelayPlan plan;
+    if (!AnyRelay(options, files)) {
+        return plan;
+    }
     const Settings* general[2] = {files.size() > 0 ? &files[0].general : nullptr,
                                   files.size() > 1 ? &files[1].general : nullptr};
     const bool sections = (files.size() > 0 && files[0].hasSections()) ||
@@ -196,7 +217,7 @@ RelayPlan TakeRelayed(EntryList& entries, const Options& options,
         const DeviceRelay relay = RelayOf(layers, options.settings, listed);
         if (!Set(relay.via)) {
             entries.macs[kept] = mac;
-            if (!entries.destinationOf.empty()) {
+            if (kept < entries.destinationOf.size()) {
                 entries.destinationOf[kept] = destination;
             }
             ++kept;
@@ -245,7 +266,7 @@ RelayPlan TakeRelayed(EntryList& entries, const Options& options,
         groups[at->second].macs.push_back(mac::FormatMac(mac));
     }
     entries.macs.resize(kept);
-    if (!entries.destinationOf.empty()) {
+    if (kept < entries.destinationOf.size()) {
         entries.destinationOf.resize(kept);
     }
 

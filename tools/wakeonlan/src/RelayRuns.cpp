@@ -111,10 +111,7 @@ void ReadSome(int& fd, std::string& into) {
     }
 }
 
-void Reap(Child& child) {
-    int status = 0;
-    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+void Finish(Child& child, int status) {
     if (WIFSIGNALED(status)) {
         child.result.signalled = true;
         child.result.status = WTERMSIG(status);
@@ -124,13 +121,37 @@ void Reap(Child& child) {
     child.pid = -1;
 }
 
+// True when the child has ended: what it wrote is all in the pipes then, and
+// is read to their end now, even if a process it left behind holds them open.
+bool Ended(Child& child) {
+    int status = 0;
+    if (waitpid(child.pid, &status, WNOHANG) != child.pid) {
+        return false;
+    }
+    for (int* fd : {&child.out, &child.err}) {
+        if (*fd >= 0) {
+            ReadSome(*fd, fd == &child.out ? child.result.out : child.result.err);
+            CloseFd(*fd);
+        }
+    }
+    Finish(child, status);
+    return true;
+}
+
 // Waits for the output of every child in `children` until one has
 // finished; returns its index.
 std::size_t WaitForOne(std::vector<Child*>& children) {
     for (;;) {
         for (std::size_t i = 0; i < children.size(); ++i) {
-            if (children[i]->out < 0 && children[i]->err < 0) {
-                Reap(*children[i]);
+            Child& child = *children[i];
+            if (child.out < 0 && child.err < 0) {
+                int status = 0;
+                while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                Finish(child, status);
+                return i;
+            }
+            if (Ended(child)) {
                 return i;
             }
         }
@@ -142,13 +163,9 @@ std::size_t WaitForOne(std::vector<Child*>& children) {
                 }
             }
         }
-        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
-            // Nothing to wait with: read until the ends, blocking.
-            for (Child* child : children) {
-                fcntl(child->out, F_SETFL, 0);
-                fcntl(child->err, F_SETFL, 0);
-            }
-        }
+        // Output ends wake the poll at once; the timeout only bounds the
+        // look for a child that ended with its pipes still held elsewhere.
+        poll(fds.data(), fds.size(), 100);
         for (Child* child : children) {
             if (child->out >= 0) {
                 ReadSome(child->out, child->result.out);
