@@ -106,7 +106,8 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
         ReportSent(rounds, out);
     }
     if (!relays.runs.empty()) {
-        RunRelays(relays, ReadPasswords(relays.passwords, reporter), options.dryRun, reporter);
+        RunRelays(relays, ReadPasswords(relays.passwords, reporter), options.dryRun, verbose,
+                  reporter);
     }
     if (options.wait && !relays.waits) {
         WaitForDevice(*options.wait, services.wait(options.wait->target.host), rounds, startMs,

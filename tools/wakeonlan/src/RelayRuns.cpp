@@ -350,7 +350,7 @@ void ReportRelayResult(const RelayRun& run, const RelayResult& result, Reporter&
 }
 
 void RunRelays(const RelayPlan& plan, std::span<const std::optional<Password>> passwords,
-               bool dryRun, Reporter& reporter) {
+               bool dryRun, bool verbose, Reporter& reporter) {
     std::map<std::string, bool> strictOf;  // one `ssh -G` for each relay
     const auto strict = [&strictOf](const RelayTarget& target) {
         const auto [at, added] = strictOf.emplace(target.text, true);
@@ -370,11 +370,13 @@ void RunRelays(const RelayPlan& plan, std::span<const std::optional<Password>> p
                 SshArguments(run, plan.connectTimeout, strict(run.target));
             const std::optional<Password>* password =
                 run.password != 0 ? &passwords[run.password - 1] : nullptr;
-            if (dryRun) {
-                reporter.out() << "would run: " << ShellCommandLine(args)
+            if (dryRun || verbose) {
+                reporter.out() << (dryRun ? "would run: " : "running: ") << ShellCommandLine(args)
                                << (password ? " (SecureOn password ****** on its standard input)"
                                             : "")
                                << '\n';
+            }
+            if (dryRun) {
                 skipped[next++] = true;
                 continue;
             }

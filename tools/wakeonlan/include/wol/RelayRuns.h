@@ -50,8 +50,9 @@ void ReportRelayResult(const RelayRun& run, const RelayResult& result, Reporter&
 // Runs every run of `plan`, at most kMaxParallelRelays at a time, and
 // reports each in the plan's order. `passwords` holds plan.passwords read;
 // a run whose password could not be read is not started. With `dryRun`
-// each ssh command line is printed and nothing is run but `ssh -G`.
+// each ssh command line is printed and nothing is run but `ssh -G`; with
+// `verbose` it is printed before it runs.
 void RunRelays(const RelayPlan& plan, std::span<const std::optional<Password>> passwords,
-               bool dryRun, Reporter& reporter);
+               bool dryRun, bool verbose, Reporter& reporter);
 
 }  // namespace wol
