@@ -5,6 +5,7 @@
 // in a second namespace that answers ARP. Nothing leaves the namespaces.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "Namespace.h"
 #include "Process.h"
+#include "wol/Probe.h"
 
 namespace {
 
@@ -335,6 +337,30 @@ TEST(NeighboursProbe, FillsTheTableFromAPeerThatAnswersArp) {
               "WakeOnLAN: 1 device in the neighbour tables\n");
     Result debian = RunWakeOnLan({"--neighbours", "--format", "debian"});
     EXPECT_EQ(debian.out, "02:00:00:00:00:77 10.96.0.7\n");
+}
+
+TEST(NeighboursProbe, SendingStopsAtItsTimeLimit) {
+    NetworkNamespace space;
+    if (!space.unavailable().empty()) {
+        GTEST_SKIP() << space.unavailable();
+    }
+    ASSERT_TRUE(space.AddPair("v0", "v1", {"10.80.0.1/16"})) << space.error();
+    // More than the time allows at 500 a second (a plan never holds so many: this is the
+    // bound for a machine too busy to keep the pace).
+    wol::ProbeRange range;
+    range.interface = "v0";
+    range.ifindex = if_nametoindex("v0");
+    inet_pton(AF_INET, "10.80.0.1", &range.source);
+    range.first = ntohl(range.source.s_addr) + 1;
+    range.last = range.first + 1999;
+    wol::ProbePlan plan;
+    plan.ranges.push_back(range);
+    const wol::ProbeResult result = wol::SendProbes(plan);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].rfind("probing stopped after 3 s with ", 0), 0u)
+        << result.problems[0];
+    EXPECT_GT(result.sent, 0u);
+    EXPECT_LT(result.sent, 2000u);
 }
 
 }  // namespace
