@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a packet-socket listener sees of many wakes at once: a wake proxy on
-// a veth peer or on loopback must get one frame per magic packet, never one
-// large frame holding several. In a network namespace of the test's own.
+// a veth peer, beyond a bridge or on loopback must get one frame per magic
+// packet, never one large frame holding several. In a network namespace of
+// the test's own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,6 +49,13 @@ TEST(Frames, OneMagicPacketPerFrameForAPacketSocketListener) {
         GTEST_SKIP() << space.unavailable();
     }
     ASSERT_TRUE(space.AddPair("v0", "v1", {"10.97.0.1/24 brd +"})) << space.error();
+    // A bridge with a veth port, as for virtual machines: listened to beyond the port.
+    ASSERT_TRUE(space.Ip({"link", "add", "br0", "type", "bridge"})) << space.error();
+    ASSERT_TRUE(space.AddPair("v2", "v3", {})) << space.error();
+    ASSERT_TRUE(space.Ip({"link", "set", "v2", "master", "br0"})) << space.error();
+    ASSERT_TRUE(space.Ip({"addr", "add", "10.98.0.1/24", "brd", "+", "dev", "br0"}))
+        << space.error();
+    ASSERT_TRUE(space.Ip({"link", "set", "br0", "up"})) << space.error();
     // The unicast address needs no answer to ARP, which v1 would not give.
     ASSERT_TRUE(space.Ip({"neigh", "add", "10.97.0.2", "lladdr", "02:00:00:00:99:99", "dev", "v0"}))
         << space.error();
@@ -62,6 +70,7 @@ TEST(Frames, OneMagicPacketPerFrameForAPacketSocketListener) {
         {"v1", {"--ip", "10.97.0.2"}},  // unicast to the peer's subnet
         {"lo", {"--ip", "127.0.0.1"}},  // loopback, seen as it comes back in
         {"v1", {"--raw", "-I", "v0"}},  // Ethernet frames of type 0x0842
+        {"v3", {"-I", "br0"}},          // broadcast through a bridge and its port
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.listener) + " " + c.args.front());
