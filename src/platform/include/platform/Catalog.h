@@ -18,7 +18,7 @@ namespace platform {
 // valid for as long as it is open.
 class Catalog {
   public:
-    // The ids a catalog is read for: dorvale-0 to dorvale-99, as the table of
+    // The ids a catalog is read for: dorvale-0 to dorvale-199, as the table of
     // texts (texts/TextTable.inc) allocates them.
     static constexpr int kIdCount = texts::kIdCount;
 
