@@ -26,7 +26,11 @@ if [[ -z $checker ]]; then
         echo "$0: no build folder at $build: run ./scripts/setup.sh build first" >&2
         exit 2
     fi
-    cmake --build "$build" --target check_catalog >/dev/null
+    if ! built=$(cmake --build "$build" --target check_catalog 2>&1); then
+        printf '%s\n' "$built" >&2
+        echo "$0: the checker could not be built in $build" >&2
+        exit 2
+    fi
     checker=$build/tests/check_catalog
 fi
 # Headless, with settings of its own: the check opens every window, none on the screen.
