@@ -12,6 +12,27 @@
 namespace wol {
 namespace {
 
+// "192.168.1.255": what inet_ntop writes, without the printf machinery it
+// runs on (a one-packet run's summary would fault its pages in for this).
+std::string Ipv4Text(in_addr address) {
+    const std::uint32_t value = ntohl(address.s_addr);
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned octet = (value >> shift) & 0xff;
+        if (octet >= 100) {
+            text += static_cast<char>('0' + octet / 100);
+        }
+        if (octet >= 10) {
+            text += static_cast<char>('0' + octet / 10 % 10);
+        }
+        text += static_cast<char>('0' + octet % 10);
+        if (shift > 0) {
+            text += '.';
+        }
+    }
+    return text;
+}
+
 const Interface* Find(std::span<const Interface> interfaces, const std::string& name) {
     for (const Interface& candidate : interfaces) {
         if (candidate.name == name) {
@@ -292,8 +313,7 @@ std::string Destination::addressText() const {
     char text[INET6_ADDRSTRLEN] = {};
     switch (kind) {
         case Kind::Udp4:
-            inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-            break;
+            return Ipv4Text(v4.sin_addr);
         case Kind::Udp6:
             inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
             break;
