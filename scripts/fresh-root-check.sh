@@ -3,9 +3,11 @@
 # Checks that the README's commands work for a new user on a fresh Debian: makes a minimal
 # Debian 12 root with debootstrap (--variant=minbase, from this machine's configured Debian
 # mirror), puts a clean clone of this checkout's last commit in it under /root (mode 0700, as
-# root's home is), and there, as root and without LANG, runs `./scripts/setup.sh test` and then
-# `scripts/package.sh`. The root is entered with chroot, in a mount namespace of its own whose
-# /proc, /sys and /dev mounts nothing outside sees, and removed at the end.
+# root's home is), and there, as root and without LANG, runs `./scripts/setup.sh build` (which
+# installs what is missing from the mirror, and builds), the README's `./scripts/setup.sh test`
+# in a network namespace of its own, and `scripts/package.sh`. The root is entered with chroot,
+# in a mount namespace of its own whose /proc, /sys and /dev mounts nothing outside sees, and
+# removed at the end.
 #
 #   scripts/fresh-root-check.sh [FOLDER]    the root is made in FOLDER/root (default:
 #                                           build-fresh-root/); FOLDER/check.log keeps its output
@@ -13,7 +15,7 @@
 # Settings, from the environment:
 #   DORVALE_FRESH_ROOT_KEEP   1 keeps the root after the check, to look around in it
 #
-# Needs root, debootstrap, git and unshare; says so and ends with status 77 where they are
+# Needs root, debootstrap, git, unshare and ip; says so and ends with status 77 where they are
 # missing. Downloads everything from the mirror each time: nothing is kept between runs.
 set -euo pipefail
 
@@ -22,9 +24,9 @@ folder=$(realpath -m -- "${1:-$root/build-fresh-root}")
 target=$folder/root
 
 if [ -z "${DORVALE_FRESH_ROOT_INSIDE:-}" ]; then
-    for tool in debootstrap git unshare chroot; do
+    for tool in debootstrap git unshare chroot ip; do
         if ! command -v "$tool" >/dev/null; then
-            echo "SKIP: the fresh-root check needs $tool (Debian: debootstrap, git, util-linux)"
+            echo "SKIP: the fresh-root check needs $tool (Debian: debootstrap, git, util-linux, iproute2)"
             exit 77
         fi
     done
@@ -89,16 +91,32 @@ mount_in --rbind /dev "$target/dev"
 mount --make-rslave "$target/dev"
 mount_in -t tmpfs -o mode=1777 tmpfs "$target/dev/shm"
 
-# Root's login environment, with no LANG or other locale setting.
+# Root's login environment, with no LANG or other locale setting; with `offline`, in a
+# network namespace of its own with only loopback. A chroot shares the machine's abstract
+# sockets: the tests' X servers would meet the machine's own there.
 inside() {
-    chroot "$target" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
+    local offline=()
+    if [ "$1" = offline ]; then
+        offline=(unshare --net -- sh -c 'ip link set lo up && exec "$@"' sh)
+        shift
+    fi
+    "${offline[@]}" chroot "$target" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb \
         ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
         /bin/bash -c "cd /root/dorvale && $1"
 }
 status=0
-step "./scripts/setup.sh test"
-inside './scripts/setup.sh test' >>"$log" 2>&1 || status=$?
+# What the command installs comes from the mirror; then the command itself runs offline, with
+# nothing left to install or build.
+step "./scripts/setup.sh build"
+inside './scripts/setup.sh build' >>"$log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    tail -n 40 "$log" >&2
+    echo "FAIL: ./scripts/setup.sh build ended with status $status (all of it in $log)" >&2
+    exit 1
+fi
+step "./scripts/setup.sh test, offline"
+inside offline './scripts/setup.sh test' >>"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
     grep -E '^[0-9]+% tests passed|^\s+[0-9]+ - .*(Failed|Not Run|Timeout)' "$log" >&2 || tail -n 40 "$log" >&2
     echo "FAIL: ./scripts/setup.sh test ended with status $status (all of it in $log)" >&2
