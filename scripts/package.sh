@@ -19,6 +19,12 @@ if ! command -v dpkg-buildpackage >/dev/null; then
 fi
 
 version=$(cd "$root" && dpkg-parsechangelog -S Version)
+# A native package: the changelog's version is the program's (debian/README.source).
+program_version=$(sed -n 's/^project(Dorvale VERSION \([^ ]*\) .*/\1/p' "$root/CMakeLists.txt")
+if [ "$version" != "$program_version" ]; then
+    echo "$(basename "$0"): debian/changelog names $version, CMakeLists.txt $program_version" >&2
+    exit 1
+fi
 source="$output/dorvale-$version"
 rm -rf -- "$output"
 mkdir -p -- "$source"
