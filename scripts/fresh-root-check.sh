@@ -118,7 +118,7 @@ fi
 step "./scripts/setup.sh test, offline"
 inside offline './scripts/setup.sh test' >>"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
-    grep -E '^[0-9]+% tests passed|^\s+[0-9]+ - .*(Failed|Not Run|Timeout)' "$log" >&2 || tail -n 40 "$log" >&2
+    grep -E '^[0-9]+% tests passed|^\s+[0-9]+ - .*\((Failed|Not Run|Timeout)\)$' "$log" >&2 || tail -n 40 "$log" >&2
     # A test that fails now and then (one that races its window manager, say) is reported
     # without failing the check when it passes in one of three more runs of the failed tests,
     # one at a time; a test that fails in all of them fails the check.
