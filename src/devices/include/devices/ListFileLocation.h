@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include "devices/ListFile.h"
+#include "platform/FileCalls.h"
+
 // Where the device list lives. A program folder whose bin/ its user can write keeps the list
 // there: the build tree, a portable folder. The folder of an installed copy is not its user's
 // to write, so the list is then the user's own, in the user's data folder; a list in the
@@ -30,3 +33,8 @@ ListFileLocation FindListFile(const std::filesystem::path& programDir,
 // missing, for the user alone (mode 0700). Nothing for a list in the program folder. Returns 0,
 // or the errno of the failure.
 int MakeListFolder(const ListFileLocation& location);
+
+// Why the folder of a list in the user's data folder is not used (UserFolderRefusal): another
+// user owns it, or others can write in it. Empty for a folder that is the user's alone, for one
+// not made yet, and for a list in the program folder, whose folder the save checks itself.
+ListFileReason UserListFolderRefusal(const ListFileLocation& location, platform::FileCalls& files);
