@@ -368,6 +368,11 @@ void RemoveStaleTemporaries(platform::FileCalls& files, const fs::path& director
             stale.emplace_back(name);
         }
     });
+    // Only the user's own leftovers: a file of that name that someone else made is theirs.
+    std::erase_if(stale, [&](const std::string& name) {
+        struct stat info {};
+        return files.lstat((directory / name).c_str(), &info) != 0 || info.st_uid != ::geteuid();
+    });
     for (const std::string& name : stale) {
         files.unlink((directory / name).c_str());
     }

@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The list file code trusts only the user and the superuser: a link another user planted is not
+// followed, a folder others can change and a file of another user are not written into, and the
+// files the save makes (temporary files, copies beside the list) are made at names no one could
+// take ahead, so links planted at the names a save once used, before or during the save, lead
+// nowhere. In each case the user's other files keep their bytes and nothing is made outside the
+// list's folder. The other users are ids no account has, unique to the test process; giving files
+// to them takes the superuser, so without it the tests say so and are skipped.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ListFiles.h"
+#include "TemporaryFolder.h"
+#include "devices/ListFileLocation.h"
+#include "platform/FileCalls.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Entries kOld = {"Office| 00:1a:2b:3c:4d:5e"};
+const Entries kNew = {"Lamp| 00:11:22:33:44:55", "Printer| 00:00:5e:00:53:01"};
+const std::string kAliases = "alias ls='ls --color'\n";
+
+// Another user: an id no account has, unique to this test process.
+uid_t Stranger() {
+    return static_cast<uid_t>(300000 + ::getpid() % 100000);
+}
+
+#define NEEDS_ROOT()                                                              \
+    if (::geteuid() != 0) {                                                       \
+        GTEST_SKIP() << "only the superuser can make files of another user here"; \
+    }
+
+void GiveAway(const fs::path& path) {
+    ASSERT_EQ(::lchown(path.c_str(), Stranger(), Stranger()), 0) << path;
+}
+
+// A program folder's bin/ and, beside it, the user's home with its own files.
+struct Setting {
+    TemporaryFolder root;
+    fs::path bin = root / "bin";
+    fs::path home = root / "home";
+    fs::path list = bin / "devlist";
+    Setting() {
+        fs::create_directory(bin);
+        fs::create_directory(home);
+        WriteBytes(home / "notes.txt", "my notes\n");
+    }
+};
+
+ListFileWriteResult SaveRuns(const fs::path& path, const Entries& entries) {
+    const std::string bytes = BytesOf(entries);
+    return WriteListFile(
+        path, entries.size(),
+        [&](std::size_t first, std::size_t& count) -> std::string_view {
+            count = entries.size() - first;
+            return bytes;
+        },
+        platform::DefaultFileCalls());
+}
+
+}  // namespace
+
+struct RefusalCase {
+    const char* label;
+    std::function<void(Setting&)> plant;
+    const char* told;  // what the reason says
+    friend void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class Refused : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refused, NothingIsWrittenAndTheReasonIsTold) {
+    NEEDS_ROOT();
+    const RefusalCase& c = GetParam();
+    Setting s;
+    c.plant(s);
+    const std::set<std::string> binBefore = NamesIn(s.bin);
+
+    const ListFileWriteResult result = Save(s.list, kNew, platform::DefaultFileCalls());
+
+    EXPECT_EQ(result.failedStep, ListFileSaveStep::Refused);
+    EXPECT_NE(result.reason.english().find(c.told), std::string::npos) << result.reason.english();
+    EXPECT_EQ(NamesIn(s.bin), binBefore);
+    EXPECT_EQ(NamesIn(s.home), std::set<std::string>({"notes.txt"}));
+    EXPECT_EQ(ReadBytes(s.home / "notes.txt"), "my notes\n");
+    // Nor would the check alone let it through.
+    EXPECT_EQ(CheckListFileReplaceable(s.list, platform::DefaultFileCalls()).failedStep,
+              ListFileSaveStep::Refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ForeignFiles, Refused,
+    testing::Values(RefusalCase{"LinkToAFileNotThereYet",
+                                [](Setting& s) {
+                                    fs::create_symlink(s.home / ".bash_aliases", s.list);
+                                    GiveAway(s.list);
+                                },
+                                "the link belongs to another user"},
+                    RefusalCase{"LinkToTheUsersFile",
+                                [](Setting& s) {
+                                    fs::create_symlink(s.home / "notes.txt", s.list);
+                                    GiveAway(s.list);
+                                },
+                                "the link belongs to another user"},
+                    RefusalCase{"SecondLinkOfAnotherUser",
+                                [](Setting& s) {
+                                    fs::create_symlink("devlist.link", s.list);
+                                    fs::create_symlink(s.home / "notes.txt",
+                                                       s.bin / "devlist.link");
+                                    GiveAway(s.bin / "devlist.link");
+                                },
+                                "devlist.link: the link belongs to another user"},
+                    RefusalCase{
+                        "UsersOwnLinkLeadingNowhere",
+                        [](Setting& s) { fs::create_symlink(s.home / ".bash_aliases", s.list); },
+                        "the link leads to no file"},
+                    RefusalCase{"FileOfAnotherUser",
+                                [](Setting& s) {
+                                    WriteBytes(s.list, BytesOf(kOld));
+                                    GiveAway(s.list);
+                                },
+                                "the file belongs to another user"},
+                    RefusalCase{"FolderOfAnotherGroup",
+                                [](Setting& s) {
+                                    WriteBytes(s.list, BytesOf(kOld));
+                                    ASSERT_EQ(::chown(s.bin.c_str(), 0, Stranger()), 0);
+                                    ASSERT_EQ(::chmod(s.bin.c_str(), 0775), 0);
+                                },
+                                "other users can change files in that folder"},
+                    RefusalCase{"FolderAllCanWrite",
+                                [](Setting& s) { ASSERT_EQ(::chmod(s.bin.c_str(), 0777), 0); },
+                                "other users can change files in that folder"},
+                    RefusalCase{"FolderOfAnotherUser", [](Setting& s) { GiveAway(s.bin); },
+                                "the folder belongs to another user"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A shared folder with the sticky bit keeps others from renaming or removing what is not theirs:
+// the user's own list there is saved, and the other user's files there stay as they are.
+TEST(StickySharedFolder, TheUsersOwnListIsSaved) {
+    NEEDS_ROOT();
+    Setting s;
+    ASSERT_EQ(::chmod(s.bin.c_str(), 01777), 0);
+    WriteBytes(s.list, BytesOf(kOld));
+    WriteBytes(s.bin / "theirs", "their file\n");
+    GiveAway(s.bin / "theirs");
+    ASSERT_TRUE(Save(s.list, kNew, platform::DefaultFileCalls()).ok());
+    EXPECT_EQ(ReadBytes(s.list), BytesOf(kNew));
+    EXPECT_EQ(ReadBytes(s.bin / "theirs"), "their file\n");
+}
+
+// Another user plants links at every name a save used to make, and keeps doing so while the
+// saves run, in a shared folder with the sticky bit: each points at the user's notes. Every save
+// and every copy beside the list goes through, and the notes keep their bytes.
+TEST(PlantedLinks, BeforeAndDuringTheSavesLeadNowhere) {
+    NEEDS_ROOT();
+    Setting s;
+    ASSERT_EQ(::chmod(s.bin.c_str(), 01777), 0);
+    WriteBytes(s.list, BytesOf(kOld));
+    const pid_t victim = ::getpid();
+
+    // The names a save made before: ".devlist.<pid>.tmp", and beside copies named by the
+    // second, with "-2" to "-100" after them.
+    const auto plantAll = [&] {
+        std::vector<std::string> names = {".devlist." + std::to_string(victim) + ".tmp"};
+        const std::time_t now = std::time(nullptr);
+        for (std::time_t t = now - 1; t <= now + 2; ++t) {
+            std::tm local{};
+            ::localtime_r(&t, &local);
+            char when[32];
+            std::strftime(when, sizeof when, "%Y-%m-%dT%H-%M-%S", &local);
+            for (const char* what : {"this-run", "replaced", "unreadable"}) {
+                const std::string stem = std::string("devlist.") + what + "." + when;
+                names.push_back(stem);
+                for (int n = 2; n <= 100; n += 7) {
+                    names.push_back(stem + "-" + std::to_string(n));
+                }
+            }
+        }
+        for (const std::string& name : names) {
+            ::symlink((s.home / "notes.txt").c_str(), (s.bin / name).c_str());
+        }
+    };
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t planter = ::fork();
+    ASSERT_GE(planter, 0);
+    if (planter == 0) {
+        if (::setresgid(Stranger(), Stranger(), Stranger()) != 0 ||
+            ::setresuid(Stranger(), Stranger(), Stranger()) != 0) {
+            ::_exit(3);
+        }
+        plantAll();
+        (void)::write(ready[1], "r", 1);
+        for (;;) {  // until killed: again and again, as the saves run
+            plantAll();
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(Save(s.list, kNew, platform::DefaultFileCalls()).ok());
+        fs::path kept;
+        ASSERT_EQ(KeepListFileAs(s.list, "replaced", platform::DefaultFileCalls(), kept), 0);
+        EXPECT_FALSE(fs::is_symlink(kept));
+        const ListFileWriteResult beside = SaveRuns(s.list, kNew);
+        ASSERT_TRUE(beside.ok()) << beside.reason.english();
+        const ListFileWriteResult copy = WriteListFileBeside(
+            s.list, "this-run", kNew.size(),
+            [&](std::size_t, std::size_t& count) -> std::string_view {
+                static const std::string bytes = BytesOf(kNew);
+                count = kNew.size();
+                return bytes;
+            },
+            platform::DefaultFileCalls());
+        ASSERT_TRUE(copy.ok()) << copy.reason.english();
+        EXPECT_EQ(copy.file.parent_path(), s.bin);
+        EXPECT_FALSE(fs::is_symlink(copy.file));
+        EXPECT_EQ(ReadBytes(copy.file), BytesOf(kNew));
+        EXPECT_EQ(StatOf(copy.file).st_mode & 07777, 0600u);
+        EXPECT_EQ(StatOf(copy.file).st_uid, ::geteuid());
+    }
+    ::kill(planter, SIGKILL);
+    int status = 0;
+    ::waitpid(planter, &status, 0);
+    EXPECT_EQ(ReadBytes(s.list), BytesOf(kNew));
+    EXPECT_EQ(ReadBytes(s.home / "notes.txt"), "my notes\n");
+    EXPECT_EQ(NamesIn(s.home), std::set<std::string>({"notes.txt"}));
+}
+
+// A file another user made at the old, guessable temporary name does not stop the save, and
+// stays theirs.
+TEST(PlantedTemporary, DoesNotStopTheSave) {
+    NEEDS_ROOT();
+    Setting s;
+    ASSERT_EQ(::chmod(s.bin.c_str(), 01777), 0);
+    WriteBytes(s.list, BytesOf(kOld));
+    const fs::path planted = s.bin / (".devlist." + std::to_string(::getpid()) + ".tmp");
+    WriteBytes(planted, "theirs\n");
+    GiveAway(planted);
+    ASSERT_TRUE(Save(s.list, kNew, platform::DefaultFileCalls()).ok());
+    EXPECT_EQ(ReadBytes(s.list), BytesOf(kNew));
+    EXPECT_EQ(ReadBytes(planted), "theirs\n");
+}
+
+// The folder of the user's own list in the data folder is used only when it is the user's
+// alone: read, nothing is taken from it, and the reason says why.
+TEST(UserListFolder, OfAnotherUserOrSharedIsRefused) {
+    NEEDS_ROOT();
+    struct Case {
+        const char* label;
+        bool stranger;
+        mode_t mode;
+        const char* told;  // empty: used
+    };
+    const Case cases[] = {
+        {"the user's, made by the program", false, 0700, ""},
+        {"another user's", true, 0777, "the folder belongs to another user"},
+        {"another user's, private", true, 0700, "the folder belongs to another user"},
+        {"the user's, others can write", false, 0777, "other users can change files"},
+        {"the user's, sticky", false, 01777, "other users can change files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryFolder data;
+        ASSERT_EQ(::chmod(data.path().c_str(), 01777), 0);  // a shared parent, as /tmp
+        const fs::path folder = data / "dorvale";
+        fs::create_directory(folder);
+        WriteBytes(folder / "devlist", "Planted| 00:00:5e:00:53:66\n");
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.stranger) {
+            GiveAway(folder);
+        }
+        const ListFileLocation location{
+            .file = folder / "devlist", .startingList = {}, .userFolder = true};
+        const ListFileReason refusal =
+            UserListFolderRefusal(location, platform::DefaultFileCalls());
+        if (*c.told == '\0') {
+            EXPECT_TRUE(refusal.empty()) << refusal.english();
+            continue;
+        }
+        EXPECT_NE(refusal.english().find(folder.string() + ": " + c.told), std::string::npos)
+            << refusal.english();
+    }
+}
+
+// A list larger than the memory the program may take fails as one that cannot be read, with a
+// reason, at once; it does not end the program. The limit is the process's address space, set
+// in a child of the test.
+TEST(HugeList, UnderAMemoryLimitFailsAsUnreadable) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    TemporaryFolder folder;
+    const fs::path list = folder / "devlist";
+    WriteBytes(list, "");
+    ASSERT_EQ(::truncate(list.c_str(), off_t{16} << 30), 0);  // 16 GiB, sparse
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{rlim_t{1} << 31, rlim_t{1} << 31};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            ::_exit(3);
+        }
+        EntryLines lines;
+        const ListFileReadResult result = ReadListFile(list, lines, platform::DefaultFileCalls());
+        const bool told =
+            result.reason.english().find("larger than the memory") != std::string::npos &&
+            result.reason.english().find(list.string()) != std::string::npos;
+        ::_exit(result.status == ListFileReadStatus::Unreadable && result.error == ENOMEM &&
+                        result.entries == 0 && lines.size() == 0 && told
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the read ended the process: signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
+}
