@@ -189,6 +189,17 @@ AfterFailure AskAboutFailure(Program& p, const ListFileWriteResult& result) {
     }
 }
 
+// Whether the list file is an empty one, as an instance that started without a list leaves when
+// it changed nothing; `stamp` then tells it.
+bool StillEmpty(const Program& p, const fs::path& path, ListFileStamp& stamp) {
+    struct stat info {};
+    if (p.files.stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) {
+        return false;
+    }
+    stamp = ListFileStamp::Of(info);
+    return true;
+}
+
 // A run that started without a list file and changed nothing still leaves the empty list file
 // behind, as a first save does, where its folder is there. The file must still be missing: one
 // that another instance saved meanwhile is left as it is, and nothing is asked or told, as
@@ -224,6 +235,7 @@ QuitSave SaveOnQuit(Program& p) {
     // the user agreed to replace whatever is there.
     const ListFileStamp* expected = &p.seen;
     const ListFileStamp none;  // no file: one that appears meanwhile is another program's
+    ListFileStamp emptyFile;   // the empty file another instance made meanwhile
     bool keepUnreadable = false;
     // A list folder of the user's that others can change is refused before anything is asked
     // about the file in it: the failed save's question tells why.
@@ -276,6 +288,13 @@ QuitSave SaveOnQuit(Program& p) {
             p.unreadable = false;
             p.savedChanges = list.changes();
             return QuitSave::Saved;
+        }
+        if (result.failedStep == ListFileSaveStep::Changed && expected != nullptr &&
+            !expected->present && StillEmpty(p, path, emptyFile)) {
+            // Another instance that started without a list too made the first, empty one:
+            // replacing it loses nothing. Only while it is still that empty file.
+            expected = &emptyFile;
+            continue;
         }
         if (result.failedStep == ListFileSaveStep::Changed) {
             const FileAnswer answer = AskAboutChange(p, path);
