@@ -290,8 +290,8 @@ TEST(FaultAtEveryCall, ListIsOldOrNewAndNothingIsLeftOver) {
             const std::set<std::string> names = NamesIn(folder.path());
             EXPECT_TRUE(names.contains("devlist"));
             const bool lookedForStale = result.ok() && clean[n] != FileCall::ListDirectory &&
-                                        clean[n] != FileCall::Kill && clean[n] != FileCall::Unlink &&
-                                        clean[n] != FileCall::Lstat;
+                                        clean[n] != FileCall::Kill &&
+                                        clean[n] != FileCall::Unlink && clean[n] != FileCall::Lstat;
             if (lookedForStale) {
                 EXPECT_EQ(names, std::set<std::string>{"devlist"});
             } else {
