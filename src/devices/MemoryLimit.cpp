@@ -46,6 +46,26 @@ std::uint64_t ControlGroupLimit() {
     return smallest;
 }
 
+// What the kernel says could be had now without pushing anything out: memory available (free
+// and reclaimable) and free swap. Beyond it a read would not fail cleanly but wake the
+// out-of-memory killer, which may end some other program.
+std::uint64_t AvailableNow() {
+    std::ifstream info("/proc/meminfo");
+    std::string name;
+    std::uint64_t kibibytes = 0;
+    std::string unit;
+    std::uint64_t available = 0;
+    bool found = false;
+    while (info >> name >> kibibytes) {
+        std::getline(info, unit);
+        if (name == "MemAvailable:" || name == "SwapFree:") {
+            available += kibibytes * 1024;
+            found = found || name == "MemAvailable:";
+        }
+    }
+    return found ? available : kNoLimit;
+}
+
 }  // namespace
 
 std::uint64_t MemoryThisProcessMayTake() {
@@ -55,6 +75,6 @@ std::uint64_t MemoryThisProcessMayTake() {
     if (pages > 0 && pageSize > 0) {
         most = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
     }
-    most = std::min({most, ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA)});
+    most = std::min({most, AvailableNow(), ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA)});
     return std::min(most, ControlGroupLimit());
 }
