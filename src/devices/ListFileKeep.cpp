@@ -117,7 +117,20 @@ int MoveListFileAside(const fs::path& list, std::string_view what, platform::Fil
         if (files.renameNoReplace(list.c_str(), kept.c_str()) == 0) {
             return 0;
         }
-        const int error = errno;
+        int error = errno;
+        // A file system that cannot rename without replacing (some network ones): a second
+        // name, which never replaces either, then the first one taken away.
+        if (error == EINVAL) {
+            if (files.link(list.c_str(), kept.c_str()) == 0) {
+                if (files.unlink(list.c_str()) == 0) {
+                    return 0;
+                }
+                error = errno;
+                files.unlink(kept.c_str());
+                return error;
+            }
+            error = errno;
+        }
         if (error == ENOENT) {
             kept.clear();
             return 0;  // gone meanwhile: nothing to keep
