@@ -336,3 +336,42 @@ TEST(HugeList, UnderAMemoryLimitFailsAsUnreadable) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
 }
+
+// The same rules for a user who is not the superuser: the user's own links and root's are
+// followed, another user's is not; the user's own folder is used.
+TEST(OrdinaryUser, FollowsOnlyItsOwnAndRootsLinks) {
+    NEEDS_ROOT();
+    const uid_t user = Stranger() + 1;
+    Setting s;
+    WriteBytes(s.home / "list", BytesOf(kOld));
+    fs::create_symlink(s.home / "list", s.bin / "mine");
+    fs::create_symlink(s.home / "list", s.bin / "roots");
+    fs::create_symlink(s.home / "list", s.bin / "theirs");
+    for (const fs::path& path : {s.root.path(), s.bin, s.home, s.home / "list", s.bin / "mine"}) {
+        ASSERT_EQ(::lchown(path.c_str(), user, user), 0) << path;
+    }
+    GiveAway(s.bin / "theirs");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0) {
+            ::_exit(10);
+        }
+        const auto step = [](const fs::path& path) {
+            return Save(path, kNew, platform::DefaultFileCalls()).failedStep;
+        };
+        int failures = 0;
+        failures |= step(s.bin / "mine") == ListFileSaveStep::None ? 0 : 1;
+        failures |= step(s.bin / "roots") == ListFileSaveStep::None ? 0 : 2;
+        failures |= step(s.bin / "theirs") == ListFileSaveStep::Refused ? 0 : 4;
+        failures |= step(s.bin / "devlist") == ListFileSaveStep::None ? 0 : 8;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: own link, 2: root's link, 4: another's link, "
+                                         "8: own folder, 10: could not become the user";
+    EXPECT_EQ(ReadBytes(s.home / "list"), BytesOf(kNew));
+    EXPECT_EQ(StatOf(s.bin / "devlist").st_uid, user);
+}
