@@ -6,7 +6,10 @@
 // nowhere. In each case the user's other files keep their bytes and nothing is made outside the
 // list's folder. The other users are ids no account has, unique to the test process; giving files
 // to them takes the superuser, so without it the tests say so and are skipped.
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +30,8 @@
 #include "TemporaryFolder.h"
 #include "devices/ListFileLocation.h"
 #include "platform/FileCalls.h"
+
+extern char** environ;
 
 namespace {
 
@@ -374,4 +379,134 @@ TEST(OrdinaryUser, FollowsOnlyItsOwnAndRootsLinks) {
                                          "8: own folder, 10: could not become the user";
     EXPECT_EQ(ReadBytes(s.home / "list"), BytesOf(kNew));
     EXPECT_EQ(StatOf(s.bin / "devlist").st_uid, user);
+}
+
+namespace {
+
+// Runs a system command by its argument vector; true when it ended with status 0.
+bool Run(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Two real accounts made for the test, each with a group of its own, both in a third group,
+// named with the test's process id and removed again at the end.
+class TwoUsers {
+  public:
+    TwoUsers()
+        : suffix_(std::to_string(::getpid())),
+          user_("dvu" + suffix_),
+          other_("dvo" + suffix_),
+          shared_("dvs" + suffix_) {
+        made_ = Run({"groupadd", shared_}) &&
+                Run({"useradd", "-M", "-U", "-s", "/usr/sbin/nologin", "-G", shared_, user_}) &&
+                Run({"useradd", "-M", "-U", "-s", "/usr/sbin/nologin", "-G", shared_, other_});
+    }
+    TwoUsers(const TwoUsers&) = delete;
+    TwoUsers& operator=(const TwoUsers&) = delete;
+    ~TwoUsers() {
+        Run({"userdel", user_});
+        Run({"userdel", other_});
+        Run({"groupdel", user_});  // where useradd's own group outlives its user
+        Run({"groupdel", other_});
+        Run({"groupdel", shared_});
+    }
+    bool made() const { return made_; }
+    const std::string& user() const { return user_; }
+    uid_t uid(const std::string& name) const { return ::getpwnam(name.c_str())->pw_uid; }
+    gid_t ownGroup(const std::string& name) const { return ::getpwnam(name.c_str())->pw_gid; }
+    gid_t sharedGroup() const { return ::getgrnam(shared_.c_str())->gr_gid; }
+    const std::string& other() const { return other_; }
+
+  private:
+    std::string suffix_;
+    std::string user_;
+    std::string other_;
+    std::string shared_;
+    bool made_ = false;
+};
+
+}  // namespace
+
+// With real accounts: a folder writable by the user's own group is the user's; one writable by
+// a group the other user is in is not, and neither is a link the other user made in it.
+TEST(RealUsers, AGroupTheOtherUserIsInCanChangeTheFolder) {
+    NEEDS_ROOT();
+    const TwoUsers users;
+    if (!users.made()) {
+        GTEST_SKIP() << "useradd and groupadd could not make the test's accounts here";
+    }
+    const uid_t user = users.uid(users.user());
+    const gid_t own = users.ownGroup(users.user());
+    struct Case {
+        const char* label;
+        gid_t folderGroup;
+        bool otherUsersLink;
+        ListFileSaveStep step;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the user's own group", own, false, ListFileSaveStep::None, ""},
+        {"a group with the other user", users.sharedGroup(), false, ListFileSaveStep::Refused,
+         "other users can change files in that folder"},
+        {"the other user's link", own, true, ListFileSaveStep::Refused,
+         "the link belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Setting s;
+        WriteBytes(s.list, BytesOf(kOld));
+        if (c.otherUsersLink) {
+            fs::remove(s.list);
+            fs::create_symlink(s.home / "notes.txt", s.list);
+            ASSERT_EQ(::lchown(s.list.c_str(), users.uid(users.other()), 0), 0);
+        } else {
+            ASSERT_EQ(::chown(s.list.c_str(), user, own), 0);
+        }
+        ASSERT_EQ(::chown(s.root.path().c_str(), user, own), 0);
+        ASSERT_EQ(::chown(s.home.c_str(), user, own), 0);
+        ASSERT_EQ(::chown((s.home / "notes.txt").c_str(), user, own), 0);
+        ASSERT_EQ(::chown(s.bin.c_str(), user, c.folderGroup), 0);
+        ASSERT_EQ(::chmod(s.bin.c_str(), 0775), 0);
+        int answer[2];
+        ASSERT_EQ(::pipe(answer), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::initgroups(users.user().c_str(), own) != 0 || ::setresgid(own, own, own) != 0 ||
+                ::setresuid(user, user, user) != 0) {
+                ::_exit(10);
+            }
+            const ListFileWriteResult result = Save(s.list, kNew, platform::DefaultFileCalls());
+            const std::string said =
+                std::to_string(static_cast<int>(result.failedStep)) + " " + result.reason.english();
+            (void)::write(answer[1], said.data(), said.size());
+            ::_exit(0);
+        }
+        ::close(answer[1]);
+        std::string said;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
+            said.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(answer[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not become the user";
+        EXPECT_TRUE(said.starts_with(std::to_string(static_cast<int>(c.step)) + " ")) << said;
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
+        EXPECT_EQ(ReadBytes(s.home / "notes.txt"), "my notes\n");
+        if (c.step == ListFileSaveStep::None) {
+            EXPECT_EQ(ReadBytes(s.list), BytesOf(kNew));
+        }
+    }
 }
