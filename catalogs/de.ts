@@ -516,5 +516,15 @@ Soll sie durch die Liste in diesem Fenster ersetzt werden, oder wollen Sie beend
         <extracomment>Shown in the help viewer when the help file is a named pipe, a folder or a device instead of a file. %1 is the help file's path.</extracomment>
         <translation>Die Hilfedatei %1 ist keine gewöhnliche Datei.</translation>
     </message>
+    <message id="dorvale-165">
+        <source>P</source>
+        <extracomment>The key that opens the Project menu with Alt: one letter or digit, best one of the menu's title, where it is underlined; a key that is not in the title is shown after it in brackets. Neither the MUI menu nor a button of the main window may have the same key.</extracomment>
+        <translation>P</translation>
+    </message>
+    <message id="dorvale-166">
+        <source>M</source>
+        <extracomment>The key that opens the MUI menu with Alt: one letter or digit, best one of &quot;MUI&quot;, where it is underlined; a key that is not in the title is shown after it in brackets. Neither the Project menu nor a button of the main window may have the same key.</extracomment>
+        <translation>M</translation>
+    </message>
 </context>
 </TS>
