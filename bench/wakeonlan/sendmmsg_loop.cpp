@@ -3,8 +3,9 @@
 // (02:00:00:xx:xx:xx for i = 0 .. COUNT-1, the same as many-macs.sh writes)
 // to 127.0.0.1:PORT with sendmmsg, 1024 messages per call, and nothing else:
 // no file, no parsing, no configuration. Loopback only, by construction.
-// With "gso", each message carries 64 packets as UDP GSO segments (what
-// WakeOnLAN does), otherwise one packet per message.
+// One packet per message, as WakeOnLAN sends them; with "gso", each message
+// carries 64 packets as UDP GSO segments (one frame to a packet-socket
+// listener on loopback, a bridge or a veth), for comparison.
 //
 //   wol-bench-sendmmsg COUNT [PORT [gso]]
 #include <arpa/inet.h>

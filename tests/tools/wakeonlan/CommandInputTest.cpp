@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "Process.h"
 #include "mac/Mac.h"
@@ -235,6 +236,36 @@ TEST(CommandInput, ListLinesWithTheirOwnAddressAndPort) {
                          "WakeOnLAN: " +
                          bad.path() + ":2: port must be a number from 1 to 65535, not '0'\n");
     EXPECT_TRUE(general.Drain().empty());
+}
+
+TEST(CommandInput, DestinationsAreFoldedByAddressAndPortNotByText) {
+    UdpListener four, other;
+    ASSERT_TRUE(four.ok() && other.ok());
+    const std::string p = four.portText();
+    std::string lines = "00:11:22:33:44:55 127.0.0.1 " + p + "\n00:11:22:33:44:55 127.0.0.1:" + p +
+                        "\n00:11:22:33:44:55 wolhost.test:" + p +
+                        // Another port of the same address is another destination.
+                        "\n00:11:22:33:44:55 127.0.0.1:" + other.portText() + "\n";
+    std::optional<UdpListener> six;
+    if (woltest::HaveIpv6Loopback()) {
+        six.emplace(true);
+        const std::string p6 = six->portText();
+        lines += "00:11:22:33:44:66 [::1]:" + p6 + "\n00:11:22:33:44:66 [0:0:0::0:1]:" + p6 + "\n";
+    }
+    const TempFile list(lines);
+    const TempFile hosts("127.0.0.1 wolhost.test\n", 0644, "hosts");
+    RunOptions options;
+    options.bindMounts = {{hosts.path(), "/etc/hosts"}};
+    const Result r = RunWakeOnLan({"-q", "-c", "1", "-f", list.path()}, options);
+    if (r.status == 125) {
+        GTEST_SKIP() << "no private mount namespace";
+    }
+    EXPECT_EQ(r.status, 0) << Describe(r);
+    EXPECT_EQ(four.Receive(), (std::vector<Bytes>{Magic("00:11:22:33:44:55")}));
+    EXPECT_EQ(other.Receive(), (std::vector<Bytes>{Magic("00:11:22:33:44:55")}));
+    if (six) {
+        EXPECT_EQ(six->Receive(), (std::vector<Bytes>{Magic("00:11:22:33:44:66")}));
+    }
 }
 
 TEST(CommandInput, NothingToWakeIsAnError) {

@@ -36,6 +36,18 @@ TEST(NeighbourNames, WhatADorvaleEntryTakesAsAName) {
         {"esc\x1b[31m", std::nullopt},
         {"c1\xc2\x9b", std::nullopt},
         {"bad\xff", std::nullopt},
+        // Characters that show nothing or turn the text around: one name passing for another.
+        {"pay\u202Elap", std::nullopt},  // a right-to-left override
+        {"nas\u2066x\u2069", std::nullopt},
+        {"line\u2028break", std::nullopt},
+        {"para\u2029graph", std::nullopt},
+        {"zero\u200Bwidth", std::nullopt},
+        {"join\u200Der", std::nullopt},
+        {"mark\u200F", std::nullopt},
+        {"\uFEFFbom", std::nullopt},
+        {"soft\u00ADhyphen", std::nullopt},
+        {"nas.\u202Elan", "nas"},  // the first label is still a name
+        {"Stra\u00DFe-\u65E5\u672C-\U0001F5A8", "Stra\u00DFe-\u65E5\u672C-\U0001F5A8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +143,8 @@ TEST(NeighbourNames, EthersFirstThenTheAddressesNamesThenTheAddress) {
                          "10.0.0.10| 02:00:00:00:00:05",
                          "fd00--4| 02:00:00:00:00:04",
                      }));
-    EXPECT_EQ(wol::DeviceLine(found.back(), wol::ListFormat::Debian), "02:00:00:00:00:04 fd00::4");
+    EXPECT_EQ(wol::DeviceLine(found.back(), wol::ListFormat::Debian),
+              "# left out (wakeonlan -f reads no IPv6 address): 02:00:00:00:00:04 fd00::4");
 }
 
 }  // namespace

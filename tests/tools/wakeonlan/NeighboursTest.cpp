@@ -5,18 +5,23 @@
 // in a second namespace that answers ARP. Nothing leaves the namespaces.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Namespace.h"
 #include "Process.h"
+#include "wol/Probe.h"
 
 namespace {
 
 using woltest::Describe;
+using woltest::Lines;
 using woltest::NetworkNamespace;
 using woltest::Result;
 using woltest::RunOptions;
@@ -119,8 +124,9 @@ TEST_F(Neighbours, DevicesOfEveryStateAndFamilyOneLineAMac) {
          "02:00:00:00:00:13 10.96.0.13\n"
          "02:00:00:00:00:14 10.96.0.14\n"
          "02:00:00:00:00:15 10.96.0.15\n"
-         "02:00:00:00:00:20 fd00::20\n"
-         "02:00:00:00:00:21 fe80::21%v0\n"},
+         // Debian's wakeonlan -f stops at an IPv6 address: those devices are a comment.
+         "# left out (wakeonlan -f reads no IPv6 address): 02:00:00:00:00:20 fd00::20\n"
+         "# left out (wakeonlan -f reads no IPv6 address): 02:00:00:00:00:21 fe80::21%v0\n"},
         // Nothing known there: no line, and no failure.
         {{"--neighbours", "-I", "v3"}, ""},
     };
@@ -142,8 +148,25 @@ TEST_F(Neighbours, DevicesOfEveryStateAndFamilyOneLineAMac) {
         for (const char* mac :
              {"02:00:00:00:00:11", "02:00:00:00:00:12", "02:00:00:00:00:13", "02:00:00:00:00:14",
               "02:00:00:00:00:15", "02:00:00:00:00:20", "02:00:00:00:00:21"}) {
-            EXPECT_NE(wake.out.find(std::string(" for ") + mac + ","), std::string::npos) << mac;
+            const bool listed = lines.find(std::string(mac) + " fd") == std::string::npos &&
+                                lines.find(std::string(mac) + " fe") == std::string::npos;
+            EXPECT_EQ(wake.out.find(std::string(" for ") + mac + ",") != std::string::npos, listed)
+                << mac;
         }
+    }
+    // And Debian's wakeonlan reads the whole of its list (sending inside this namespace only).
+    if (std::system("command -v wakeonlan >/dev/null") == 0) {
+        TempFile list(cases[3].out, 0644);
+        const std::string command = "wakeonlan -f '" + list.path() + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string said;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            said += buffer;
+        }
+        EXPECT_EQ(pclose(pipe), 0) << said;
+        EXPECT_EQ(Lines(said), 5u) << said;
     }
 }
 
@@ -272,19 +295,39 @@ TEST(NeighboursProbe, FillsTheTableFromAPeerThatAnswersArp) {
         ASSERT_TRUE(space.Ip(args)) << space.error();
     }
     ASSERT_TRUE(space.AddPair("v2", "v3", {"10.97.0.1/24"})) << space.error();
+    ASSERT_TRUE(space.AddPair("v4", "v5", {"10.98.0.0/31"})) << space.error();
 
     // Before the probe the table knows nothing.
     Result before = RunWakeOnLan({"--neighbours", "-I", "v0"});
     EXPECT_EQ(before.status, 0) << Describe(before);
     EXPECT_EQ(before.out, "");
 
+    // Without -I only a link that a default route goes through is probed; here none is.
+    const auto notProbing = [](const std::string& name) {
+        return "WakeOnLAN: not probing interface '" + name +
+               "': no default route goes through it (name it with -I to probe it)\n";
+    };
+    const std::string notV0 = notProbing("v0");
+    const std::string notV2 = notProbing("v2");
+    const std::string notV4 = notProbing("v4");
+    Result nothing = RunWakeOnLan({"--neighbours", "--probe"});
+    EXPECT_EQ(nothing.status, 1) << Describe(nothing);
+    EXPECT_EQ(nothing.err, notV0 + notV2 + notV4 +
+                               "WakeOnLAN: nothing to probe: no interface that a default route "
+                               "goes through has an IPv4 subnet; name one with -I\n");
+    EXPECT_EQ(nothing.out, "");
+
     // A dry run tells what it would probe, and sends nothing.
+    ASSERT_TRUE(space.Ip({"route", "add", "default", "via", "10.96.0.7", "dev", "v0"}))
+        << space.error();
     Result dry = RunWakeOnLan({"--neighbours", "--probe", "-n"});
     EXPECT_EQ(dry.status, 0) << Describe(dry);
     EXPECT_EQ(dry.err,
-              "WakeOnLAN: would probe 10.96.0.0/24 on v0 (253 addresses)\n"
-              "WakeOnLAN: would probe 10.97.0.0/24 on v2 (253 addresses)\n");
+              notV2 + notV4 + "WakeOnLAN: would probe 10.96.0.0/24 on v0 (253 addresses)\n");
     EXPECT_EQ(dry.out, "");
+    Result named = RunWakeOnLan({"--neighbours", "--probe", "-n", "-I", "v4"});
+    EXPECT_EQ(named.status, 0) << Describe(named);
+    EXPECT_EQ(named.err, "WakeOnLAN: would probe 10.98.0.0/31 on v4 (1 address)\n");
 
     Result r = RunWakeOnLan({"--neighbours", "--probe", "-I", "v0", "-v"});
     EXPECT_EQ(r.status, 0) << Describe(r);
@@ -295,6 +338,30 @@ TEST(NeighboursProbe, FillsTheTableFromAPeerThatAnswersArp) {
               "WakeOnLAN: 1 device in the neighbour tables\n");
     Result debian = RunWakeOnLan({"--neighbours", "--format", "debian"});
     EXPECT_EQ(debian.out, "02:00:00:00:00:77 10.96.0.7\n");
+}
+
+TEST(NeighboursProbe, SendingStopsAtItsTimeLimit) {
+    NetworkNamespace space;
+    if (!space.unavailable().empty()) {
+        GTEST_SKIP() << space.unavailable();
+    }
+    ASSERT_TRUE(space.AddPair("v0", "v1", {"10.80.0.1/16"})) << space.error();
+    // More than the time allows at 500 a second (a plan never holds so many: this is the
+    // bound for a machine too busy to keep the pace).
+    wol::ProbeRange range;
+    range.interface = "v0";
+    range.ifindex = if_nametoindex("v0");
+    inet_pton(AF_INET, "10.80.0.1", &range.source);
+    range.first = ntohl(range.source.s_addr) + 1;
+    range.last = range.first + 1999;
+    wol::ProbePlan plan;
+    plan.ranges.push_back(range);
+    const wol::ProbeResult result = wol::SendProbes(plan);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].rfind("probing stopped after 3 s with ", 0), 0u)
+        << result.problems[0];
+    EXPECT_GT(result.sent, 0u);
+    EXPECT_LT(result.sent, 2000u);
 }
 
 }  // namespace

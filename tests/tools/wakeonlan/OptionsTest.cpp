@@ -100,6 +100,8 @@ TEST(Options, UsageErrors) {
          "--wait needs an IP address or host name, not '256.1.1.1:22': '256.1.1.1' is not an "
          "IPv4 address (expected four numbers from 0 to 255 such as 192.168.1.255)"},
         {{"--wait", "", "m"}, "--wait needs an IP address or host name, not ''"},
+        {{"--wait", "nas", "--wait", "nas:22", "m"},
+         "--wait is given twice: it waits for one host"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -90,6 +90,15 @@ Target Broadcast(std::string interface = "") {
     return t;
 }
 
+TEST(Plan, Ipv4AddressesAreWrittenAsInetNtopWritesThem) {
+    for (const char* text : {"0.0.0.0", "1.2.3.4", "9.10.99.100", "100.10.1.0", "10.96.0.255",
+                             "127.0.0.1", "255.255.255.255"}) {
+        Destination d;
+        inet_pton(AF_INET, text, &d.v4.sin_addr);
+        EXPECT_EQ(d.addressText(), text);
+    }
+}
+
 TEST(Plan, BroadcastOnEveryInterfaceThatCan) {
     Interface down = Ethernet("eth2", 4, "172.16.0.5", "172.16.255.255");
     down.up = false;

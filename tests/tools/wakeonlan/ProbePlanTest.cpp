@@ -110,15 +110,62 @@ TEST(ProbePlan, OnlyTheInterfacesOwnSubnetsAtMostASlash22) {
         EXPECT_EQ(plan.notes, c.notes);
         EXPECT_EQ(plan.error, c.error);
     }
-    // Without -I: every interface that can have neighbours, and no error for the others.
-    const wol::ProbePlan all = wol::PlanProbe(table, "");
+    // Without -I: every interface that can have neighbours and a default route, and no error
+    // for the others.
+    std::vector<std::string> routed;
+    for (const Interface& i : table) {
+        routed.push_back(i.name);
+    }
+    const wol::ProbePlan all = wol::PlanProbe(table, "", routed);
     EXPECT_EQ(all.error, "");
-    EXPECT_EQ(Ranges(all).size(), 5u);
+    // v0, p2p and wide, cut there: edge and top are past the 1024 addresses of a run.
+    EXPECT_EQ(Ranges(all).size(), 3u);
     for (const std::string& range : Ranges(all)) {
         EXPECT_EQ(range.find(" on down0"), std::string::npos);
         EXPECT_EQ(range.find(" on lo"), std::string::npos);
         EXPECT_EQ(range.find(" on tun0"), std::string::npos);
     }
+}
+
+TEST(ProbePlan, OnlyRoutedLinksUnlessNamedAndAtMost1024AddressesInAll) {
+    const std::vector<Interface> table = {
+        Ethernet("lan", {Ipv4("10.50.7.9", "255.255.0.0"), Ipv4("10.60.0.1", "255.255.255.0"),
+                         Ipv4("10.70.0.1", "255.255.255.0")}),
+        Ethernet("br0", {Ipv4("172.20.0.1", "255.255.0.0")}),
+    };
+    const std::vector<std::string> routed = {"lan"};
+    const std::string cut = "probing at most 1024 addresses in all: ";
+    struct Case {
+        std::string only;
+        std::vector<std::string> ranges;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        // The bridge carries no default route: left out, with a note. Of lan, the /22
+        // takes 1023 addresses; one more is left of the next subnet, none of the last.
+        {"",
+         {"10.50.4.0-10.50.7.255 (1023) 10.50.4.0/22 on lan",
+          "10.60.0.1-10.60.0.2 (1) 10.60.0.0/24 on lan"},
+         {"interface 'lan': 10.50.0.0/16 is larger than /22; probing only 10.50.4.0/22, around "
+          "10.50.7.9",
+          "not probing interface 'br0': no default route goes through it (name it with -I to "
+          "probe it)",
+          cut + "10.60.0.0/24 on lan cut to 1 of its 253", cut + "10.70.0.0/24 on lan left out"}},
+        // Named, it is probed all the same.
+        {"br0",
+         {"172.20.0.1-172.20.3.255 (1022) 172.20.0.0/22 on br0"},
+         {"interface 'br0': 172.20.0.0/16 is larger than /22; probing only 172.20.0.0/22, around "
+          "172.20.0.1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.only);
+        const wol::ProbePlan plan = wol::PlanProbe(table, c.only, routed);
+        EXPECT_EQ(Ranges(plan), c.ranges);
+        EXPECT_EQ(plan.notes, c.notes);
+        EXPECT_EQ(plan.error, "");
+    }
+    // Nothing routed: nothing to probe without -I.
+    EXPECT_TRUE(wol::PlanProbe(table, "", {}).ranges.empty());
 }
 
 }  // namespace

@@ -57,6 +57,15 @@ TEST(Report, TheSummaryNamesOnlyDestinationsThatTookEveryPacket) {
     EXPECT_EQ(wol::SentSummary("2 devices", std::span(destinations).first(1), one, 1, true),
               "Sent 1 packet for 2 devices to 10.96.0.255 port 9 on v2, with a SecureOn "
               "password.");
+    // An address given with its scope keeps it: the link is part of where it went.
+    Destination scoped;
+    scoped.kind = Destination::Kind::Udp6;
+    scoped.v6.sin6_family = AF_INET6;
+    scoped.v6.sin6_port = htons(9);
+    inet_pton(AF_INET6, "fe80::1", &scoped.v6.sin6_addr);
+    scoped.v6.sin6_scope_id = 1;  // lo, in every network namespace
+    EXPECT_EQ(wol::SentSummary("00:11:22:33:44:55", std::span(&scoped, 1), one, 1, false),
+              "Sent 1 packet for 00:11:22:33:44:55 to fe80::1%lo port 9.");
 }
 
 TEST(Report, FailuresNameTheDestinationAndTheReason) {

@@ -32,15 +32,11 @@ std::vector<mac::MacAddress> Macs(std::size_t n) {
     return macs;
 }
 
-class SendBoth : public testing::TestWithParam<bool> {};
-
-TEST_P(SendBoth, EveryPacketArrivesAsItsOwnDatagram) {
+TEST(Send, EveryPacketArrivesAsItsOwnDatagram) {
     woltest::UdpListener listener;
     ASSERT_TRUE(listener.ok());
     auto macs = Macs(2500);  // several sendmmsg calls either way
     wol::Sender sender;
-    if (!GetParam())
-        sender.disableGso();
     std::size_t reported = 0;
     std::function<void(const mac::MacAddress&)> onSent = [&](const mac::MacAddress&) {
         ++reported;
@@ -55,18 +51,16 @@ TEST_P(SendBoth, EveryPacketArrivesAsItsOwnDatagram) {
         ASSERT_EQ(packets[i], wol::MagicPacket(macs[i])) << i;
 }
 
-TEST_P(SendBoth, WithAPasswordAndThroughAnInterface) {
+TEST(Send, WithAPasswordAndThroughAnInterface) {
     woltest::UdpListener listener;
     ASSERT_TRUE(listener.ok());
-    auto macs = Macs(130);  // 64 + 64 + 2 with GSO
+    auto macs = Macs(1030);  // two sendmmsg calls
     wol::Password password{{1, 2, 3, 4, 5, 6}, 6};
     wol::Destination d = Loopback(listener.port());
     d.ifindex = 1;  // lo, chosen with IP_PKTINFO
     d.interface = "lo";
     d.source.s_addr = htonl(INADDR_LOOPBACK);
     wol::Sender sender;
-    if (!GetParam())
-        sender.disableGso();
     sender.send(d, macs, &password, nullptr);
     EXPECT_TRUE(sender.failures().empty());
     auto packets = listener.Receive();
@@ -74,11 +68,6 @@ TEST_P(SendBoth, WithAPasswordAndThroughAnInterface) {
     for (std::size_t i = 0; i < packets.size(); ++i)
         ASSERT_EQ(packets[i], wol::MagicPacket(macs[i], &password)) << i;
 }
-
-INSTANTIATE_TEST_SUITE_P(Gso, SendBoth, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Gso" : "OnePerMessage";
-                         });
 
 TEST(Send, ItemsToManyDestinationsShareTheCallsAndCountTheirOwn) {
     woltest::UdpListener first, second;

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -229,8 +230,11 @@ TEST_F(WaitOnNames, EveryAddressOfTheNameIsTriedInTheResolversOrder) {
         }
         UdpListener wake(true);
         ASSERT_TRUE(wake.ok());
-        std::vector<std::string> more = {"--wait", "dual.test:" + kPortText};
-        more.insert(more.end(), c.more.begin(), c.more.end());
+        // dual.test, unless the case waits for another host.
+        std::vector<std::string> more = c.more;
+        if (std::find(more.begin(), more.end(), "--wait") == more.end()) {
+            more.insert(more.begin(), {"--wait", "dual.test:" + kPortText});
+        }
         Result r = RunWakeOnLan(Args(wake, more), Options());
         EXPECT_EQ(r.status, c.status) << Describe(r);
         EXPECT_EQ(r.err, c.err);

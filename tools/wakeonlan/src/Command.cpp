@@ -23,6 +23,7 @@
 #include "wol/NeighboursCommand.h"
 #include "wol/Options.h"
 #include "wol/Output.h"
+#include "wol/OutputThread.h"
 #include "wol/Password.h"
 #include "wol/RelayPlan.h"
 #include "wol/RelayRuns.h"
@@ -45,7 +46,7 @@ constexpr std::string_view kHelp =
 struct Services {
     HostLookup lookUp;                                        // the destinations' host names
     std::function<WaitLookup(const std::string& host)> wait;  // --wait's host name
-    bool gso = true;                                          // see RoundSettings
+    OutputThread* output = nullptr;  // writes output while packets are still to go
 };
 
 // Wakes the devices the options name, and waits for one with --wait.
@@ -70,6 +71,11 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
     }
     const bool verbose = options.verbosity == Verbosity::Verbose;
     Writer& out = reporter.out();
+    if (!options.dryRun && (verbose || options.wait) && services.output != nullptr) {
+        // Lines come out between copies (-v) or before resent rounds
+        // (--wait): a reader that does not keep up must not delay them.
+        reporter.sendThrough(services.output);
+    }
 
     EthersFile ethers;
     EntryList entries = ReadEntries(options.macs, options.files, ethers, reporter);
@@ -97,9 +103,10 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
                                 config.files.size() > 0 ? &config.files[0].general : nullptr,
                                 config.files.size() > 1 ? &config.files[1].general : nullptr};
     PlanRoutes(table, once, shared, reporter);
+    FoldRoutes(table, repeated);
 
     Rounds rounds(table, ReadPasswords(table.passwords, reporter),
-                  RoundSettings{options.dryRun, verbose, services.gso}, reporter);
+                  RoundSettings{options.dryRun, verbose}, reporter);
     const long long startMs = NowMs();
     rounds.send();
     if (options.verbosity == Verbosity::Normal && !options.dryRun) {
@@ -165,6 +172,7 @@ int RunCommand(int argc, char** argv) {
             open("/dev/null", O_RDWR);  // the lowest free number: this one
         }
     }
+    OutputThread output;  // ended before the writers: declared first
     Writer out(STDOUT_FILENO);
     Writer err(STDERR_FILENO, true);
     if (outputClosed) {
@@ -179,22 +187,26 @@ int RunCommand(int argc, char** argv) {
         auto lookUp = std::make_shared<RepeatedLookup>(host, AF_UNSPEC);
         return [lookUp](int limitMs) { return lookUp->next(limitMs); };
     };
-    // A way out for a driver that mishandles UDP segmentation, and for
-    // measuring without it.
-    const char* noGso = std::getenv("WAKEONLAN_NO_GSO");
-    services.gso = !(noGso && *noGso);
+    services.output = &output;
+    // Everything sent: what is still queued is written, and the rest here.
+    const auto writeHere = [&] {
+        output.finish();
+        reporter.sendThrough(nullptr);
+    };
     int status = kExitOk;
     try {
         status = Run(args, reporter, services);
     } catch (const std::bad_alloc&) {
         // Written directly: the message itself must not need memory.
         static constexpr std::string_view kMessage = "WakeOnLAN: out of memory\n";
+        writeHere();
         out.flush();
         if (write(STDERR_FILENO, kMessage.data(), kMessage.size()) < 0) {
             // Nothing is left to tell it with; the status still says it.
         }
         return kExitSendFailed;
     }
+    writeHere();
     if (!out.flush()) {
         reporter.tell("cannot write to standard output: " + ErrorText(out.Error()));
         status = std::max(status, kExitSendFailed);

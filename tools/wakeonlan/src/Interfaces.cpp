@@ -5,8 +5,11 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "wol/Text.h"
 
@@ -98,6 +101,35 @@ bool ReadInterfaces(std::vector<Interface>& out, std::string& error) {
         }
     }
     return true;
+}
+
+std::vector<std::string> DefaultRouteInterfaces(const char* path) {
+    std::vector<std::string> names;
+    FILE* file = std::fopen(path, "re");
+    if (file == nullptr) {
+        return names;
+    }
+    // "Iface Destination Gateway Flags RefCnt Use Metric Mask ...", the
+    // addresses in hex; a default route has destination and mask 0.
+    char line[512];
+    bool heading = true;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        if (std::exchange(heading, false)) {
+            continue;
+        }
+        char name[IFNAMSIZ + 1] = {};
+        unsigned long destination = 1;
+        unsigned long mask = 1;
+        unsigned flags = 0;
+        if (std::sscanf(line, "%16s %lx %*x %x %*d %*d %*d %lx", name, &destination, &flags,
+                        &mask) == 4 &&
+            destination == 0 && mask == 0 && (flags & 1) != 0 &&  // RTF_UP
+            std::find(names.begin(), names.end(), name) == names.end()) {
+            names.emplace_back(name);
+        }
+    }
+    std::fclose(file);
+    return names;
 }
 
 }  // namespace wol

@@ -111,7 +111,13 @@ void NameDevices(std::vector<FoundDevice>& devices,
 
 std::string DeviceLine(const FoundDevice& device, ListFormat format) {
     if (format == ListFormat::Debian) {
-        return mac::FormatMac(device.mac) + " " + AddressOnly(device.addresses.front());
+        // Debian's wakeonlan -f takes an IPv4 address only, and stops at the
+        // first line with another: a device without one is a comment line.
+        const sockaddr_storage& first = device.addresses.front();  // the IPv4 ones come first
+        const std::string line = mac::FormatMac(device.mac) + " " + AddressOnly(first);
+        return first.ss_family == AF_INET
+                   ? line
+                   : "# left out (wakeonlan -f reads no IPv6 address): " + line;
     }
     const std::optional<std::array<std::string, 6>> parts =
         mac::SplitMacOctets(mac::FormatMac(device.mac));

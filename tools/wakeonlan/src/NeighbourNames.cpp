@@ -64,14 +64,47 @@ bool IsControl(std::string_view text, std::size_t at) {
     return byte == 0xc2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xa0;
 }
 
+// The code point at `at` of valid UTF-8 (IsUtf8), and its size in `size`.
+char32_t CodePointAt(std::string_view text, std::size_t at, std::size_t& size) {
+    size = Utf8CharSize(text, at);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    switch (size) {
+        case 2:
+            return (char32_t{byte(0)} & 0x1f) << 6 | (byte(1) & 0x3f);
+        case 3:
+            return (char32_t{byte(0)} & 0x0f) << 12 | (char32_t{byte(1)} & 0x3f) << 6 |
+                   (byte(2) & 0x3f);
+        case 4:
+            return (char32_t{byte(0)} & 0x07) << 18 | (char32_t{byte(1)} & 0x3f) << 12 |
+                   (char32_t{byte(2)} & 0x3f) << 6 | (byte(3) & 0x3f);
+        default:
+            return byte(0);
+    }
+}
+
+// Characters that break a line where none shows, change the direction of
+// the text around them, or show nothing at all: with them one name can look
+// like another, or like more than a name.
+bool IsHiddenOrDirection(char32_t c) {
+    return c == 0x00ad ||                   // soft hyphen
+           c == 0x061c ||                   // Arabic letter mark
+           c == 0x180e ||                   // Mongolian vowel separator
+           (c >= 0x200b && c <= 0x200f) ||  // zero-width space, joiners, direction marks
+           (c >= 0x2028 && c <= 0x202e) ||  // line and paragraph separators, embeddings, overrides
+           (c >= 0x2060 && c <= 0x2064) ||  // word joiner, invisible operators
+           (c >= 0x2066 && c <= 0x2069) ||  // direction isolates
+           c == 0xfeff;                     // zero-width no-break space (byte order mark)
+}
+
 bool Fits(std::string_view name) {
     if (name.empty() || name.front() == ' ' || name.front() == '#' || !IsUtf8(name) ||
         Utf8Length(name) > kNameFieldLength ||
         name.find_first_of(kEntrySeparators) != std::string_view::npos) {
         return false;
     }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (IsControl(name, i)) {
+    std::size_t size = 1;
+    for (std::size_t i = 0; i < name.size(); i += size) {
+        if (IsControl(name, i) || IsHiddenOrDirection(CodePointAt(name, i, size))) {
             return false;
         }
     }

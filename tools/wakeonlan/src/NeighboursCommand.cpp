@@ -32,7 +32,7 @@ int Probe(const NeighbourRequest& request, Reporter& reporter) {
         reporter.tell("cannot list the network interfaces: " + error);
         return kExitSendFailed;
     }
-    const ProbePlan plan = PlanProbe(interfaces, request.interface);
+    const ProbePlan plan = PlanProbe(interfaces, request.interface, DefaultRouteInterfaces());
     if (!plan.error.empty()) {
         reporter.tell(plan.error);
         return kExitUsage;
@@ -45,10 +45,17 @@ int Probe(const NeighbourRequest& request, Reporter& reporter) {
     if (request.dryRun || request.verbosity == Verbosity::Verbose) {
         for (const ProbeRange& range : plan.ranges) {
             reporter.tell((request.dryRun ? "would probe " : "probing ") + range.describe() + " (" +
-                          std::to_string(range.count()) + " addresses)");
+                          std::to_string(range.count()) +
+                          (range.count() == 1 ? " address)" : " addresses)"));
         }
     }
-    if (request.dryRun || plan.ranges.empty()) {
+    if (plan.ranges.empty()) {
+        reporter.tell(
+            "nothing to probe: no interface that a default route goes through has an "
+            "IPv4 subnet; name one with -I");
+        return kExitSendFailed;  // the tables are still read: what they hold is shown
+    }
+    if (request.dryRun) {
         return kExitOk;
     }
     const ProbeResult result = SendProbes(plan);

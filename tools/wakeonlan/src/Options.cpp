@@ -171,6 +171,11 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             options.files.push_back(value);
             break;
         case Id::Wait: {
+            if (waitTarget) {
+                // Other options take the last one given; a second host to
+                // wait for is more likely a mistake than a change of mind.
+                return "--wait is given twice: it waits for one host";
+            }
             std::string error;
             std::optional<WaitTarget> target = ParseWaitTarget(value, error);
             if (!target) {

@@ -1,27 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wol/Output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace wol {
 
 bool Writer::flush() {
     if (!buffer_.empty() && closedError_ != 0 && error_ == 0) {
         error_ = closedError_;
     }
-    std::size_t done = 0;
-    while (error_ == 0 && done < buffer_.size()) {
-        const ssize_t written = write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error_ = errno;
-            break;
+    if (thread_ != nullptr && error_ == 0) {
+        error_ = thread_->error(fd_);
+    }
+    if (error_ == 0 && !buffer_.empty()) {
+        if (thread_ != nullptr) {
+            thread_->post(fd_, std::move(buffer_));
+        } else {
+            error_ = WriteAll(fd_, buffer_);
         }
-        done += static_cast<std::size_t>(written);
     }
     buffer_.clear();
     return error_ == 0;

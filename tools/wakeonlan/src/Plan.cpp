@@ -2,6 +2,7 @@
 #include "wol/Plan.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 
 #include <algorithm>
 #include <bit>
@@ -10,6 +11,27 @@
 
 namespace wol {
 namespace {
+
+// "192.168.1.255": what inet_ntop writes, without the printf machinery it
+// runs on (a one-packet run's summary would fault its pages in for this).
+std::string Ipv4Text(in_addr address) {
+    const std::uint32_t value = ntohl(address.s_addr);
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned octet = (value >> shift) & 0xff;
+        if (octet >= 100) {
+            text += static_cast<char>('0' + octet / 100);
+        }
+        if (octet >= 10) {
+            text += static_cast<char>('0' + octet / 10 % 10);
+        }
+        text += static_cast<char>('0' + octet % 10);
+        if (shift > 0) {
+            text += '.';
+        }
+    }
+    return text;
+}
 
 const Interface* Find(std::span<const Interface> interfaces, const std::string& name) {
     for (const Interface& candidate : interfaces) {
@@ -291,8 +313,7 @@ std::string Destination::addressText() const {
     char text[INET6_ADDRSTRLEN] = {};
     switch (kind) {
         case Kind::Udp4:
-            inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-            break;
+            return Ipv4Text(v4.sin_addr);
         case Kind::Udp6:
             inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
             break;
@@ -309,6 +330,13 @@ std::string Destination::describe() const {
     std::string text = addressText();
     if (kind == Kind::Raw) {
         return text + " (EtherType 0x0842) on " + Escape(interface);
+    }
+    if (kind == Kind::Udp6 && interface.empty() && v6.sin6_scope_id != 0) {
+        // A scoped address given as such (fe80::1%eth0) chose its link itself.
+        char name[IF_NAMESIZE] = {};
+        text += '%' + (if_indextoname(v6.sin6_scope_id, name) != nullptr
+                           ? Escape(name)
+                           : std::to_string(v6.sin6_scope_id));
     }
     text += " port " + std::to_string(ntohs(kind == Kind::Udp4 ? v4.sin_port : v6.sin6_port));
     if (!interface.empty()) {

@@ -25,6 +25,12 @@ std::string Dotted(std::uint32_t hostOrder) {
     return text;
 }
 
+long MsSince(const timespec& start) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+}
+
 void SleepUs(unsigned us) {
     timespec wait{0, static_cast<long>(us) * 1000L};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
@@ -73,6 +79,39 @@ bool RangeOf(const Interface& interface, const Ipv4Address& address, ProbeRange&
     return true;
 }
 
+// At most kMaxProbedAddresses in all: the ranges past them are cut, or left
+// out, with a note.
+void LimitAddresses(ProbePlan& plan) {
+    std::size_t left = kMaxProbedAddresses;
+    std::vector<ProbeRange> kept;
+    for (ProbeRange& range : plan.ranges) {
+        const std::size_t all = range.count();
+        if (all <= left) {
+            left -= all;
+            kept.push_back(std::move(range));
+            continue;
+        }
+        const std::string limit =
+            "probing at most " + std::to_string(kMaxProbedAddresses) + " addresses in all: ";
+        if (left == 0) {
+            plan.notes.push_back(limit + range.describe() + " left out");
+            continue;
+        }
+        // The first `left` addresses of the range, its own not counted.
+        const std::uint32_t own = ntohl(range.source.s_addr);
+        std::uint32_t last = range.first + static_cast<std::uint32_t>(left) - 1;
+        if (own >= range.first && own <= last) {
+            ++last;
+        }
+        range.last = std::min(range.last, last);
+        plan.notes.push_back(limit + range.describe() + " cut to " + std::to_string(range.count()) +
+                             " of its " + std::to_string(all));
+        left -= range.count();
+        kept.push_back(std::move(range));
+    }
+    plan.ranges = std::move(kept);
+}
+
 }  // namespace
 
 std::size_t ProbeRange::count() const {
@@ -85,7 +124,8 @@ std::string ProbeRange::describe() const {
     return Dotted(network) + "/" + std::to_string(prefix) + " on " + Escape(interface);
 }
 
-ProbePlan PlanProbe(std::span<const Interface> interfaces, const std::string& only) {
+ProbePlan PlanProbe(std::span<const Interface> interfaces, const std::string& only,
+                    std::span<const std::string> routed) {
     ProbePlan plan;
     bool named = false;
     for (const Interface& interface : interfaces) {
@@ -93,6 +133,15 @@ ProbePlan PlanProbe(std::span<const Interface> interfaces, const std::string& on
             continue;
         }
         named = true;
+        const bool candidate = interface.up && !interface.loopback && !interface.pointToPoint &&
+                               !interface.ipv4.empty();
+        if (only.empty() && candidate &&
+            std::find(routed.begin(), routed.end(), interface.name) == routed.end()) {
+            plan.notes.push_back(
+                "not probing interface " + Quote(interface.name, 32) +
+                ": no default route goes through it (name it with -I to probe it)");
+            continue;
+        }
         std::string why;
         if (!interface.up) {
             why = "is down";
@@ -131,6 +180,7 @@ ProbePlan PlanProbe(std::span<const Interface> interfaces, const std::string& on
     if (!only.empty() && !named) {
         plan.error = "there is no interface " + Quote(only, 32);
     }
+    LimitAddresses(plan);
     return plan;
 }
 
@@ -139,10 +189,21 @@ ProbeResult SendProbes(const ProbePlan& plan) {
     std::map<int, std::size_t> failures;  // errno: datagrams
     int fd = -1;
     std::size_t onSocket = 0;
+    std::size_t due = 0;
+    for (const ProbeRange& range : plan.ranges) {
+        due += range.count();
+    }
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool stopped = false;
     for (const ProbeRange& range : plan.ranges) {
         for (std::uint64_t host = range.first; host <= range.last; ++host) {
             if (htonl(static_cast<std::uint32_t>(host)) == range.source.s_addr) {
                 continue;
+            }
+            if (MsSince(start) >= kProbeSendLimitMs) {
+                stopped = true;
+                break;
             }
             // A datagram to an address whose MAC is being asked for waits in
             // the kernel, counted against its socket's send buffer, until
@@ -183,9 +244,22 @@ ProbeResult SendProbes(const ProbePlan& plan) {
             }
             SleepUs(kProbeSpacingUs);
         }
+        if (stopped) {
+            break;
+        }
     }
     if (fd >= 0) {
         close(fd);
+    }
+    if (stopped) {
+        std::size_t failed = 0;
+        for (const auto& [error, count] : failures) {
+            failed += count;
+        }
+        const std::size_t unsent = due - result.sent - failed;
+        result.problems.push_back(
+            "probing stopped after " + std::to_string(kProbeSendLimitMs / 1000) + " s with " +
+            std::to_string(unsent) + " address" + (unsent == 1 ? "" : "es") + " not probed");
     }
     for (const auto& [error, count] : failures) {
         result.problems.push_back("cannot send " + std::to_string(count) + " probe" +

@@ -89,9 +89,6 @@ void Rounds::send() {
 
     Writer& out = reporter_.out();
     Sender sender;
-    if (!settings_.gso) {
-        sender.disableGso();
-    }
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     sender.retryUntil(After(start, lastMs + kRetryMs));
@@ -105,7 +102,9 @@ void Rounds::send() {
         if (described != &item) {
             const Event& event = due[item.tag];
             const Destination d = WithPort(*item.destination, item.port);
-            tail = " to " + d.describe() + (d.ifindex ? "" : " (routed)") + ", copy " +
+            const bool routed =
+                d.ifindex == 0 && (d.kind != Destination::Kind::Udp6 || d.v6.sin6_scope_id == 0);
+            tail = " to " + d.describe() + (routed ? " (routed)" : "") + ", copy " +
                    std::to_string(event.copy + 1) + " of " +
                    std::to_string(table_.wakes[event.wake].count) + "\n";
             described = &item;

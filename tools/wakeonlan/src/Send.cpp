@@ -4,7 +4,6 @@
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <netinet/in.h>
-#include <netinet/udp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,9 +18,7 @@
 namespace wol {
 namespace {
 
-constexpr std::size_t kBatch = 1024;         // UIO_MAXIOV: the most sendmmsg takes at once
-constexpr std::size_t kGsoSegments = 64;     // UDP_MAX_SEGMENTS of older kernels
-constexpr std::size_t kBatchPackets = 4096;  // packets built ahead of one sendmmsg
+constexpr std::size_t kBatch = 1024;  // UIO_MAXIOV: the most sendmmsg takes at once
 constexpr std::size_t kSlot = kEthernetHeaderSize + kMagicSize + 6;  // the largest frame
 // Sockets of one kind: each has a send buffer of its own for the packets
 // that wait for a neighbour.
@@ -50,29 +47,21 @@ timespec MsFromNow(long ms) {
     return when;
 }
 
-bool GsoRefused(int error) {
-    return error == EIO || error == EINVAL || error == ENOPROTOOPT || error == EOPNOTSUPP ||
-           error == EMSGSIZE;
-}
-
 // What every packet to one destination shares: its address and the control
-// messages (the interface, and for UDP GSO the size of each datagram).
+// message that chooses the interface.
 struct Header {
     Destination destination;  // with the item's port
     sockaddr_ll link{};
-    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in6_pktinfo)) +
-                                           CMSG_SPACE(sizeof(std::uint16_t))] = {};
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in6_pktinfo))] = {};
     const void* name = nullptr;
     socklen_t nameSize = 0;
     std::size_t pktinfoSize = 0;  // bytes of `control` used by the PKTINFO message
-    std::size_t gsoSize = 0;      // bytes used with the UDP_SEGMENT message too
 
-    void set(const Destination& to, std::uint16_t port, std::size_t packetSize) {
+    void set(const Destination& to, std::uint16_t port) {
         destination = WithPort(to, port);
         const Destination& d = destination;
         std::memset(control, 0, sizeof control);
         pktinfoSize = 0;
-        gsoSize = 0;
         switch (d.kind) {
             case Destination::Kind::Udp4:
                 name = &d.v4;
@@ -102,20 +91,15 @@ struct Header {
                 std::memcpy(link.sll_addr, d.rawDestination.bytes.data(), 6);
                 name = &link;
                 nameSize = sizeof link;
-                return;
+                break;
         }
-        const auto segment = static_cast<std::uint16_t>(packetSize);
-        gsoSize =
-            pktinfoSize + PutControlMessage(control + pktinfoSize, SOL_UDP, UDP_SEGMENT, segment);
     }
 };
 
-// One message of a sendmmsg call: `count` packets of one item.
+// One message of a sendmmsg call: one packet, of items[item].macs[mac].
 struct Message {
     std::size_t item;
-    std::size_t header;
-    std::size_t first;  // of the item's MACs
-    std::size_t count;
+    std::size_t mac;
 };
 
 }  // namespace
@@ -300,96 +284,86 @@ void Sender::sendKind(std::span<const SendItem> items, Destination::Kind kind,
         return;
     }
     const bool raw = kind == Destination::Kind::Raw;
-    if (buffers_.size() < kBatchPackets * kSlot) {
+    // Only as many slots as this call has packets, up to one sendmmsg's
+    // worth: a run of one packet touches one page, not a batch's.
+    std::size_t wanted = 0;
+    for (const SendItem& it : items) {
+        if (mine(it)) {
+            wanted = std::min(kBatch, wanted + it.macs.size());
+        }
+    }
+    if (buffers_.size() < wanted * kSlot) {
         // Kept from call to call: a large buffer freed and taken again
         // would be fresh pages to fault in each time.
-        buffers_.resize(kBatchPackets * kSlot);
+        buffers_.resize(wanted * kSlot);
     }
     std::vector<Header> headers;
-    headers.reserve(kBatch);
+    headers.reserve(std::min(kBatch, items.size()));
     std::vector<Message> messages;
-    std::vector<iovec> iovecs(kBatch);
-    std::vector<mmsghdr> msgs(kBatch);
+    messages.reserve(wanted);
+    std::vector<iovec> iovecs(wanted);
+    std::vector<mmsghdr> msgs(wanted);
 
     std::size_t item = 0;  // the first MAC not yet in a message: items[item].macs[first]
     std::size_t first = 0;
     while (item < items.size()) {
-        // Fill one call: at most kBatch messages of kBatchPackets packets.
-        // UDP GSO: one message carries up to kGsoSegments datagrams of the
-        // same size, which the kernel (or the NIC) splits; a receiver still
-        // gets one datagram per packet.
+        // Fill one call: at most kBatch messages, one packet each, so that
+        // every receiver, a packet socket on a bridge or veth included,
+        // sees one magic packet per frame. (UDP segmentation offload would
+        // hand such listeners one frame holding many.)
         headers.clear();
         messages.clear();
-        std::size_t packets = 0;
         std::size_t lastItem = items.size();
-        while (item < items.size() && messages.size() < kBatch) {
+        while (item < items.size() && messages.size() < wanted) {
             const SendItem& it = items[item];
             if (!mine(it) || first >= it.macs.size()) {
                 ++item;
                 first = 0;
                 continue;
             }
-            const bool gso = !raw && gsoAllowed_ && it.macs.size() - first > 1;
-            const std::size_t count =
-                std::min({gso ? kGsoSegments : 1, it.macs.size() - first, kBatchPackets - packets});
-            if (count == 0) {
-                break;
-            }
-            const std::size_t payload = kMagicSize + (it.password ? it.password->size : 0);
             if (lastItem != item) {
                 headers.emplace_back();
-                headers.back().set(*it.destination, it.port, payload);
+                headers.back().set(*it.destination, it.port);
                 lastItem = item;
             }
             const Header& header = headers.back();
-            const std::size_t frame = (raw ? kEthernetHeaderSize : 0) + payload;
-            std::uint8_t* start = buffers_.data() + packets * kSlot;
-            // GSO needs the datagrams back to back: a message's packets are
-            // `frame` apart, not a slot apart.
-            for (std::size_t k = 0; k < count; ++k) {
-                std::uint8_t* p = start + k * frame;
-                const mac::MacAddress& mac = it.macs[first + k];
-                if (raw) {
-                    BuildEthernetHeader(header.destination.FrameDestination(mac),
-                                        header.destination.rawSource, p);
-                    p += kEthernetHeaderSize;
-                }
-                BuildMagicPacket(mac, it.password, p);
-            }
             const std::size_t n = messages.size();
-            iovecs[n] = iovec{start, count * frame};
+            std::uint8_t* const start = buffers_.data() + n * kSlot;
+            std::uint8_t* p = start;
+            const mac::MacAddress& mac = it.macs[first];
+            if (raw) {
+                BuildEthernetHeader(header.destination.FrameDestination(mac),
+                                    header.destination.rawSource, p);
+                p += kEthernetHeaderSize;
+            }
+            BuildMagicPacket(mac, it.password, p);
+            const std::size_t payload = kMagicSize + (it.password ? it.password->size : 0);
+            iovecs[n] = iovec{start, (raw ? kEthernetHeaderSize : 0) + payload};
             msghdr& h = msgs[n].msg_hdr;
             h = msghdr{};
             h.msg_name = const_cast<void*>(header.name);
             h.msg_namelen = header.nameSize;
             h.msg_iov = &iovecs[n];
             h.msg_iovlen = 1;
-            const std::size_t controlSize = count > 1 ? header.gsoSize : header.pktinfoSize;
-            h.msg_control = controlSize ? const_cast<unsigned char*>(header.control) : nullptr;
-            h.msg_controllen = controlSize;
+            h.msg_control =
+                header.pktinfoSize ? const_cast<unsigned char*>(header.control) : nullptr;
+            h.msg_controllen = header.pktinfoSize;
             msgs[n].msg_len = 0;
-            messages.push_back(Message{item, headers.size() - 1, first, count});
-            packets += (count * frame + kSlot - 1) / kSlot;
-            first += count;
-            if (packets >= kBatchPackets) {
-                break;
-            }
+            messages.push_back(Message{item, first});
+            ++first;
         }
         if (messages.empty()) {
             break;
         }
 
         std::size_t done = 0;
-        bool rebuild = false;
-        while (done < messages.size() && !rebuild) {
+        while (done < messages.size()) {
             // Never blocks: a full queue is waited for only until the retry
             // time (see waitForRoom).
             const int r = sendmmsg(fd, msgs.data() + done,
                                    static_cast<unsigned>(messages.size() - done), MSG_DONTWAIT);
             if (r < 0) {
                 const int e = errno;
-                const Message& m = messages[done];
-                const SendItem& it = items[m.item];
                 if (e == EINTR) {
                     continue;
                 }
@@ -401,16 +375,7 @@ void Sender::sendKind(std::span<const SendItem> items, Destination::Kind kind,
                     fd = poolFor(kind).fds[poolFor(kind).current];
                     continue;
                 }
-                if (m.count > 1 && GsoRefused(e) && gsoAllowed_) {
-                    // This kernel or device cannot segment: send the rest
-                    // one message per packet, and do so from now on.
-                    gsoAllowed_ = false;
-                    item = m.item;
-                    first = m.first;
-                    rebuild = true;
-                    break;
-                }
-                fail(it, e, m.count);
+                fail(items[messages[done].item], e, 1);
                 ++done;
                 continue;
             }
@@ -419,14 +384,12 @@ void Sender::sendKind(std::span<const SendItem> items, Destination::Kind kind,
                 const Message& m = messages[done];
                 const SendItem& it = items[m.item];
                 if (onSent) {
-                    for (std::size_t j = 0; j < m.count; ++j) {
-                        (*onSent)(it, it.macs[m.first + j]);
-                    }
+                    (*onSent)(it, it.macs[m.mac]);
                 }
                 if (it.taken) {
-                    *it.taken += static_cast<std::uint32_t>(m.count);
+                    *it.taken += 1;
                 }
-                sent_ += m.count;
+                ++sent_;
             }
         }
     }

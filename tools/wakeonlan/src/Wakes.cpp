@@ -90,7 +90,86 @@ class WakeIndex {
     std::vector<std::uint32_t> slots_;
 };
 
+// The bytes that tell a plan's destinations apart, without their port
+// (each wake sends with its own).
+std::string PlanKey(const Plan& plan) {
+    std::string key;
+    const auto add = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    for (const Destination& d : plan.destinations) {
+        add(d.kind);
+        add(d.ifindex);
+        switch (d.kind) {
+            case Destination::Kind::Udp4:
+                add(d.v4.sin_addr);
+                add(d.source);
+                break;
+            case Destination::Kind::Udp6:
+                add(d.v6.sin6_addr);
+                add(d.v6.sin6_scope_id);
+                break;
+            case Destination::Kind::Raw:
+                add(d.rawSource.bytes);
+                add(d.rawDestination.bytes);
+                add(d.unicast);
+                break;
+        }
+    }
+    return key;
+}
+
 }  // namespace
+
+void FoldRoutes(WakeTable& table, const std::function<void(const mac::MacAddress&)>& repeated) {
+    std::vector<std::uint32_t> same(table.routes.size());  // the first route of the same plan
+    std::unordered_map<std::string, std::uint32_t> byPlan;
+    bool folded = false;
+    for (std::uint32_t r = 0; r < table.routes.size(); ++r) {
+        same[r] = r;
+        WakeRoute& route = table.routes[r];
+        if (!route.ready) {
+            continue;
+        }
+        const auto [first, added] = byPlan.emplace(PlanKey(route.plan), r);
+        if (!added) {
+            same[r] = first->second;
+            table.routes[first->second].devices += route.devices;
+            route.devices = 0;
+            folded = true;
+        }
+    }
+    if (!folded) {
+        return;
+    }
+    // The wakes that are now alike as one, in the order of their first;
+    // their devices together, in order.
+    std::vector<Wake> wakes;
+    std::vector<std::vector<std::uint32_t>> members;
+    WakeIndex index(wakes);
+    for (std::uint32_t w = 0; w < table.wakes.size(); ++w) {
+        Wake wake = table.wakes[w];
+        wake.route = same[wake.route];
+        wake.first = 0;
+        const std::uint32_t at = index.find(wake);
+        if (at == members.size()) {
+            members.emplace_back();
+        }
+        members[at].push_back(w);
+    }
+    std::vector<mac::MacAddress> macs;
+    macs.reserve(table.macs.size());
+    for (std::size_t w = 0; w < wakes.size(); ++w) {
+        wakes[w].first = static_cast<std::uint32_t>(macs.size());
+        for (const std::uint32_t old : members[w]) {
+            const std::span<const mac::MacAddress> own = table.macsOf(old);
+            macs.insert(macs.end(), own.begin(), own.end());
+        }
+    }
+    table.wakes = std::move(wakes);
+    table.macs = std::move(macs);
+    DropRepeats(table, repeated);
+}
 
 Resolved RouteSettings(const WakeRoute& route) {
     Resolved settings;

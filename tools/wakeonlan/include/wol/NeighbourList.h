@@ -18,7 +18,7 @@ namespace wol {
 
 enum class ListFormat {
     Dorvale,  // "NAME| aa:bb:cc:dd:ee:ff", a Dorvale list entry (and a WakeOnLAN -f line)
-    Debian,   // "aa:bb:cc:dd:ee:ff ADDRESS", a line of Debian's wakeonlan -f
+    Debian,   // "aa:bb:cc:dd:ee:ff ADDRESS", a line of Debian's wakeonlan -f (IPv4 only)
 };
 
 struct FoundDevice {
@@ -45,7 +45,8 @@ void NameDevices(std::vector<FoundDevice>& devices,
 // Every address of `devices`, in order: what the reverse look-ups take.
 std::vector<sockaddr_storage> AllAddresses(std::span<const FoundDevice> devices);
 
-// The line for a device, without the line feed.
+// The line for a device, without the line feed. In the Debian form a device
+// without an IPv4 address is a comment line that says it was left out.
 std::string DeviceLine(const FoundDevice& device, ListFormat format);
 
 }  // namespace wol

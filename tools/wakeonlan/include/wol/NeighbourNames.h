@@ -38,7 +38,10 @@ std::map<mac::MacAddress, std::string> EthersNames(const std::string& path,
 
 // `name` as the name of a Dorvale entry: what an entry's name may hold
 // (devices/DeviceEntry.h: no more characters than a device window takes and
-// none it refuses), UTF-8 without control characters, not starting with a
+// none it refuses), UTF-8 without control characters, without characters
+// that show nothing or turn the text's direction (line and paragraph
+// separators, bidirectional marks, embeddings, overrides and isolates,
+// zero-width characters, U+FEFF, the soft hyphen), not starting with a
 // blank or '#' (a list file would read it as a comment). A host name that
 // is too long gives its first label when that fits. nullopt when nothing of it fits.
 std::optional<std::string> EntryName(std::string_view name);

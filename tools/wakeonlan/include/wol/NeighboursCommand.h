@@ -25,8 +25,9 @@ NeighbourRequest NeighbourRequestFor(const Options& options);
 
 // Prints one line per device to the reporter's output, notes and problems
 // through it. Returns the exit status: 0 with what was found (even nothing),
-// 1 when the tables cannot be read, 2 for an interface that is not there or
-// cannot be probed.
+// 1 when the tables cannot be read or --probe could send no probe (nothing
+// to probe included), 2 for an interface that is not there or cannot be
+// probed.
 int ListNeighbours(const NeighbourRequest& request, Reporter& reporter);
 
 }  // namespace wol

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "wol/ExitStatus.h"
+#include "wol/OutputThread.h"
 
 namespace wol {
 
@@ -42,12 +43,22 @@ class Writer {
     // closed when the command started, and now only holds /dev/null's place.
     void failWrites(int error) { closedError_ = error; }
 
+    // From now on what is flushed is written by `thread` (nullptr: here
+    // again); a failed write is then known a little later.
+    void sendThrough(OutputThread* thread) {
+        if (thread_ != nullptr && error_ == 0) {
+            error_ = thread_->error(fd_);
+        }
+        thread_ = thread;
+    }
+
   private:
     static constexpr std::size_t kLimit = 64 * 1024;
     int fd_;
     bool lineBuffered_;
     int error_ = 0;
     int closedError_ = 0;
+    OutputThread* thread_ = nullptr;
     std::string buffer_;
 };
 
@@ -83,6 +94,11 @@ class Reporter {
     int status() const { return status_; }
 
     Writer& out() { return out_; }
+    // Both outputs written by `thread` (see Writer::sendThrough).
+    void sendThrough(OutputThread* thread) {
+        out_.sendThrough(thread);
+        err_.sendThrough(thread);
+    }
 
   private:
     Writer& out_;

@@ -23,6 +23,12 @@ inline constexpr unsigned kLargestProbedPrefix = 22;
 inline constexpr unsigned kProbeSpacingUs = 2000;
 // How long the answers are waited for after the last datagram.
 inline constexpr unsigned kProbeSettleMs = 1000;
+// Addresses probed in one run, all interfaces together: a /22's worth.
+inline constexpr std::size_t kMaxProbedAddresses = 1024;
+// The datagrams stop this long after the first, even with some still to go
+// (a machine too busy to keep the pace): with the wait for the answers, a
+// probe takes at most 4 s.
+inline constexpr unsigned kProbeSendLimitMs = 3000;
 // Datagrams sent through one socket before the next is opened (see
 // SendProbes).
 inline constexpr std::size_t kProbesPerSocket = 64;
@@ -51,18 +57,23 @@ struct ProbePlan {
 };
 
 // The subnets to probe on `interfaces`: those of `only` when it is not empty,
-// else of every interface that is up and neither loopback nor point to point.
-// Each IPv4 address's own subnet, without its network and broadcast
-// addresses (a /31 has neither; a /32 has no neighbour), narrowed to the
-// kLargestProbedPrefix block around the address when larger.
-ProbePlan PlanProbe(std::span<const Interface> interfaces, const std::string& only);
+// else of every interface that is up, neither loopback nor point to point,
+// and in `routed` (those a default route goes through: a bridge or a link
+// the machine does not use to reach the network is probed only when named;
+// a note tells each one left out). Each IPv4 address's own subnet, without
+// its network and broadcast addresses (a /31 has neither; a /32 has no
+// neighbour), narrowed to the kLargestProbedPrefix block around the address
+// when larger; at most kMaxProbedAddresses in all, the ranges past them cut
+// or left out with a note.
+ProbePlan PlanProbe(std::span<const Interface> interfaces, const std::string& only,
+                    std::span<const std::string> routed = {});
 
 struct ProbeResult {
     std::size_t sent = 0;
     std::vector<std::string> problems;  // one line per reason
 };
 
-// Sends the datagrams, kProbeSpacingUs apart.
+// Sends the datagrams, kProbeSpacingUs apart, for at most kProbeSendLimitMs.
 ProbeResult SendProbes(const ProbePlan& plan);
 
 }  // namespace wol

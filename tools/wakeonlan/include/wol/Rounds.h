@@ -21,7 +21,6 @@ class Reporter;
 struct RoundSettings {
     bool dryRun = false;   // print each packet (PacketText) instead of sending it
     bool verbose = false;  // a line for each packet taken
-    bool gso = true;       // UDP segmentation (see Sender::disableGso)
 };
 
 class Rounds {

@@ -41,8 +41,8 @@ struct SendItem {
 using SentCallback = std::function<void(const SendItem& item, const mac::MacAddress& mac)>;
 
 // Opens its sockets when first needed: UDP over IPv4 (with SO_BROADCAST),
-// UDP over IPv6, AF_PACKET for raw frames. Many UDP packets to one
-// destination go out with UDP GSO, 64 datagrams per message; messages to
+// UDP over IPv6, AF_PACKET for raw frames. Each packet is a message of its
+// own (one magic packet per frame, whoever listens), and the messages to
 // every destination of a batch share each sendmmsg. The interface of a
 // destination is chosen per packet with IP_PKTINFO / IPV6_PKTINFO (or the
 // scope id), which needs no privilege, unlike SO_BINDTODEVICE.
@@ -63,9 +63,6 @@ class Sender {
 
     // Uses this IPv4 socket first instead of opening one (tests; not closed).
     void UseIpv4Socket(int fd);
-    // UDP GSO (UDP_SEGMENT) is used unless this is called; it is also given
-    // up for good the first time the kernel refuses it.
-    void disableGso() { gsoAllowed_ = false; }
     // Packets that cannot be queued are retried until then (CLOCK_MONOTONIC);
     // until it is set, for at most a second from the first refusal.
     void retryUntil(const timespec& when) {
@@ -103,7 +100,6 @@ class Sender {
     Pool udp4_;
     Pool udp6_;
     Pool raw_;
-    bool gsoAllowed_ = true;
     timespec retryUntil_{};
     bool retrySet_ = false;
     timespec stallUntil_{};  // without a retry time: the end of this stall's second

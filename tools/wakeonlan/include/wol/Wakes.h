@@ -72,6 +72,14 @@ WakeTable GroupDevices(std::vector<mac::MacAddress>&& macs,
 void DropRepeats(WakeTable& table,
                  const std::function<void(const mac::MacAddress&)>& repeated = {});
 
+// Routes that were written differently but were planned to the same
+// destinations ("198.51.100.2" and a name that resolves to it, two
+// spellings of one IPv6 address) become one: the wakes of the same port,
+// count, delay and password on them become one too, and a MAC that they
+// share is woken once (`repeated` is called for each MAC left out). Call
+// it once the routes are planned.
+void FoldRoutes(WakeTable& table, const std::function<void(const mac::MacAddress&)>& repeated = {});
+
 // The settings of a route's layer that choose the destination, with the
 // default port.
 Resolved RouteSettings(const WakeRoute& route);
