@@ -20,6 +20,7 @@
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
 #include "wol/Ethers.h"
+#include "wol/Neighbours.h"
 #include "wol/NeighboursCommand.h"
 #include "wol/Options.h"
 #include "wol/Output.h"
@@ -31,6 +32,7 @@
 #include "wol/Text.h"
 #include "wol/Wait.h"
 #include "wol/Wakes.h"
+#include "wol/WatchTarget.h"
 
 namespace wol {
 namespace {
@@ -44,7 +46,56 @@ struct Services {
     HostLookup lookUp;                                        // the destinations' host names
     std::function<WaitLookup(const std::string& host)> wait;  // --wait's host name
     bool gso = true;                                          // see RoundSettings
+    std::string ethersPath = kEthersPath;                     // --wait-up's /etc/ethers
 };
+
+// --wait-up: the one device's place to watch, found before anything is
+// sent; false when there is nothing to wait for (told to `reporter`).
+bool WatchTheDevice(Options& options, const EntryList& entries, const LoadedConfig& config,
+                    const Services& services, Reporter& reporter) {
+    if (reporter.status() != kExitOk) {
+        return false;  // a bad entry: which device was meant is not known
+    }
+    const mac::MacAddress mac = entries.macs.front();
+    if (std::any_of(entries.macs.begin(), entries.macs.end(),
+                    [&](const mac::MacAddress& other) { return other != mac; })) {
+        reporter.problem(kExitUsage, "--wait-up waits for one device, and more were given");
+        return false;
+    }
+    WatchPlaces places;
+    places.config = config.files;
+    places.ethersPath = services.ethersPath;
+    places.readNeighbours = [](std::vector<Neighbour>& found, std::string& error) {
+        return ReadNeighbours(0, found, error);
+    };
+    places.lookUp = services.lookUp;
+    const WatchTarget watch =
+        FindWatchTarget(mac, options.name.empty() ? entries.firstName : options.name, places);
+    if (!watch.found) {
+        reporter.problem(kExitNoAddress, watch.notFound);
+        return false;
+    }
+    WaitSettings& wait = *options.wait;
+    wait.target = watch.target;
+    if (!watch.target.portGiven) {
+        wait.ports.assign(std::begin(kWatchPorts), std::end(kWatchPorts));
+    }
+    wait.refusedIsUp = true;
+    wait.neighbourAnswer = [mac](long long sinceStartMs) {
+        return NeighbourAnswered(mac, sinceStartMs);
+    };
+    const Resolution checked =
+        PrepareWait(wait, options.settings.ipv6.value_or(false), options.settings.interface);
+    if (checked.status != kExitOk) {
+        reporter.problem(checked.status, checked.error);
+        return false;
+    }
+    if (options.verbosity == Verbosity::Verbose) {
+        reporter.out() << "watching " << mac::FormatMac(mac) << " at " << Escape(wait.target.host)
+                       << ", from " << watch.place << "\n";
+    }
+    return true;
+}
 
 // Wakes the devices the options name, and waits for one with --wait.
 int Wake(Options& options, Reporter& reporter, const Services& services) {
@@ -56,7 +107,7 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
         reporter.problem(kExitUsage, config.error);
         return reporter.status();
     }
-    if (options.wait) {
+    if (options.wait && !options.waitUp) {
         // A wait that cannot work is refused before anything is sent.
         const Resolution checked = PrepareWait(*options.wait, options.settings.ipv6.value_or(false),
                                                options.settings.interface);
@@ -70,6 +121,9 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
 
     EthersFile ethers;
     EntryList entries = ReadEntries(options.macs, options.files, ethers, reporter);
+    if (options.waitUp && !WatchTheDevice(options, entries, config, services, reporter)) {
+        return reporter.status();
+    }
     WakeTable table =
         GroupDevices(std::move(entries.macs), std::exchange(entries.destinationOf, {}),
                      entries.destinations, options.settings, config.files);
@@ -92,13 +146,17 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
     Rounds rounds(table, ReadPasswords(table.passwords, reporter),
                   RoundSettings{options.dryRun, verbose, services.gso}, reporter);
     const long long startMs = NowMs();
-    rounds.send();
-    if (options.verbosity == Verbosity::Normal && !options.dryRun) {
-        ReportSent(rounds, out);
-    }
+    const auto firstRound = [&] {
+        rounds.send();
+        if (options.verbosity == Verbosity::Normal && !options.dryRun) {
+            ReportSent(rounds, out);
+        }
+    };
     if (options.wait) {
-        WaitForDevice(*options.wait, services.wait(options.wait->target.host), rounds, startMs,
-                      options.dryRun, verbose, reporter);
+        WaitForDevice(*options.wait, services.wait(options.wait->target.host), rounds, firstRound,
+                      startMs, options.dryRun, verbose, reporter);
+    } else {
+        firstRound();
     }
     return reporter.status();
 }

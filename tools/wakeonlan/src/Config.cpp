@@ -9,12 +9,14 @@
 #include "wol/Lines.h"
 #include "wol/Numbers.h"
 #include "wol/Text.h"
+#include "wol/Wait.h"
 
 namespace wol {
 namespace {
 
-constexpr std::string_view kKeys[] = {"address", "interface", "ipv6",  "raw",           "unicast",
-                                      "port",    "count",     "delay", "password-file", "password"};
+constexpr std::string_view kKeys[] = {"address",       "interface", "ipv6",  "raw",
+                                      "unicast",       "port",      "count", "delay",
+                                      "password-file", "password",  "host"};
 
 std::string Folder(const std::string& path) {
     auto slash = path.rfind('/');
@@ -77,6 +79,13 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
             return NotANumber(std::string(key) + " must be", kind, value);
         }
         (key == "count" ? layer.count : layer.delayMs) = number;
+    } else if (key == "host") {
+        // Checked as --wait checks its HOST[:PORT]; the message names the key.
+        std::string error;
+        if (!ParseWaitTarget(value, error)) {
+            return "host needs HOST[:PORT] (an address or host name), not " + Quote(value);
+        }
+        layer.host = std::string(value);
     } else if (key == "password-file") {
         PasswordSetting setting;
         if (!value.empty()) {
@@ -219,6 +228,9 @@ void MergeInto(Settings& into, const Settings& from) {
     if (from.password) {
         into.password = from.password;
     }
+    if (from.host) {
+        into.host = from.host;
+    }
 }
 
 // The text that tells two sets of keys apart.
@@ -243,6 +255,7 @@ std::string SettingsKey(const Settings& layer) {
     number(layer.port);
     number(layer.count);
     number(layer.delayMs);
+    text(layer.host);
     if (layer.password) {
         const PasswordSetting& password = *layer.password;
         key += static_cast<char>('0' + static_cast<int>(password.kind));
@@ -403,6 +416,11 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         }
         current = currentSection == static_cast<std::size_t>(-1) ? &out.general
                                                                  : &sections[currentSection].second;
+        if (key == "host" && current == &out.general) {
+            return fail(lineNumber,
+                        "host belongs in a device's section ([MAC]): it names where "
+                        "that device is watched with --wait-up");
+        }
         std::string message = ApplyKey(*current, key, value, path, options);
         if (!message.empty()) {
             return fail(lineNumber, message);

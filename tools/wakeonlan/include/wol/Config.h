@@ -10,7 +10,8 @@
 // Keys before the first section are the general keys. A later key replaces an
 // earlier one in the same section. Keys: address, interface, ipv6, raw,
 // unicast, port, count, delay, password-file, password (the last only in a
-// private file).
+// private file), and in a section only host (HOST[:PORT], where --wait-up
+// looks for the device).
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,7 @@ struct Settings {
     std::optional<unsigned> count;
     std::optional<unsigned> delayMs;
     std::optional<PasswordSetting> password;  // password-file or password
+    std::optional<std::string> host;          // a section's host: HOST[:PORT] as given
 
     // For messages: "the command line", "FILE" or "FILE:LINE". Sections
     // leave it empty: a copy of the file's name in each of many thousand
