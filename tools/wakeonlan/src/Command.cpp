@@ -3,11 +3,13 @@
 #include "wol/Command.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -36,6 +38,8 @@
 
 namespace wol {
 namespace {
+
+constexpr std::size_t kThreadStack = 512 * 1024;
 
 constexpr std::string_view kHelp =
 #include "Help.inc"
@@ -196,6 +200,17 @@ std::string_view VersionText() {
 int RunCommand(int argc, char** argv) {
     // Output is a courtesy: a reader gone away must not kill the command.
     signal(SIGPIPE, SIG_IGN);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The command's threads (look-ups, the wait's attempts) need little
+    // stack: the default of RLIMIT_STACK for each is what a short address
+    // space (ulimit -v) lacks for the next.
+    pthread_attr_t threads;
+    if (pthread_attr_init(&threads) == 0) {
+        pthread_attr_setstacksize(&threads, kThreadStack);
+        pthread_setattr_default_np(&threads);
+        pthread_attr_destroy(&threads);
+    }
+#endif
     std::vector<std::string_view> args;
     args.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (int i = 1; i < argc; ++i) {
@@ -217,8 +232,15 @@ int RunCommand(int argc, char** argv) {
     }
     Reporter reporter(out, err);
     Services services;
-    services.lookUp = [](const std::string& host, bool ipv6Only) {
-        return LookUpHost(host, ipv6Only);
+    // Every destination's host name shares one deadline, from the first
+    // look-up on: many names take about as long as one.
+    auto lookupsEnd = std::make_shared<std::atomic<long long>>(0);
+    services.lookUp = [lookupsEnd](const std::string& host, bool ipv6Only) {
+        const long long now = NowMs();
+        long long unset = 0;
+        lookupsEnd->compare_exchange_strong(unset, now + kLookupLimitMs);
+        const long long left = std::max(lookupsEnd->load() - now, 0LL);
+        return LookUpHost(host, ipv6Only, static_cast<int>(left));
     };
     services.wait = [](const std::string& host) -> WaitLookup {
         auto lookUp = std::make_shared<RepeatedLookup>(host, AF_UNSPEC);

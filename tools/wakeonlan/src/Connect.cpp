@@ -26,9 +26,11 @@ bool Completed(int error) {
 
 class Attempts {
   public:
-    Attempts(std::span<const sockaddr_storage> endpoints, bool refusedIsAnswer)
+    Attempts(std::span<const sockaddr_storage> endpoints, bool refusedIsAnswer,
+             long long minAttemptMs)
         : endpoints_(endpoints),
           refusedIsAnswer_(refusedIsAnswer),
+          minAttemptMs_(minAttemptMs),
           fds_(endpoints.size(), -1),
           startedAt_(endpoints.size(), 0) {
         outcome_.errors.assign(endpoints.size(), kNotTried);
@@ -79,7 +81,7 @@ class Attempts {
 
     std::size_t open() const { return open_; }
 
-    // Gives up the attempt open longest, if it has had kMinAttemptMs.
+    // Gives up the attempt open longest, if it has had minAttemptMs.
     bool dropOldest(long long now) {
         std::size_t oldest = fds_.size();
         for (std::size_t i = 0; i < fds_.size(); ++i) {
@@ -87,7 +89,7 @@ class Attempts {
                 oldest = i;
             }
         }
-        if (oldest == fds_.size() || now - startedAt_[oldest] < kMinAttemptMs) {
+        if (oldest == fds_.size() || now - startedAt_[oldest] < minAttemptMs_) {
             return false;
         }
         closeAttempt(oldest);
@@ -98,8 +100,8 @@ class Attempts {
     long long oldestDroppableAt() const {
         long long at = -1;
         for (std::size_t i = 0; i < fds_.size(); ++i) {
-            if (fds_[i] >= 0 && (at < 0 || startedAt_[i] + kMinAttemptMs < at)) {
-                at = startedAt_[i] + kMinAttemptMs;
+            if (fds_[i] >= 0 && (at < 0 || startedAt_[i] + minAttemptMs_ < at)) {
+                at = startedAt_[i] + minAttemptMs_;
             }
         }
         return at;
@@ -156,6 +158,7 @@ class Attempts {
 
     std::span<const sockaddr_storage> endpoints_;
     bool refusedIsAnswer_;
+    long long minAttemptMs_;
     std::vector<int> fds_;
     std::vector<long long> startedAt_;
     std::size_t open_ = 0;
@@ -173,8 +176,8 @@ std::size_t AttemptWindow() {
 }
 
 ConnectOutcome ConnectToEach(std::span<const sockaddr_storage> endpoints, long long untilMs,
-                             bool refusedIsAnswer) {
-    Attempts attempts(endpoints, refusedIsAnswer);
+                             bool refusedIsAnswer, long long minAttemptMs) {
+    Attempts attempts(endpoints, refusedIsAnswer, minAttemptMs);
     std::size_t window = AttemptWindow();
     const long long begin = NowMs();
     // Every endpoint is tried before the time is up, however many there are.

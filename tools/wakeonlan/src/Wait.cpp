@@ -29,6 +29,11 @@ namespace wol {
 namespace {
 
 constexpr long long kAttemptIntervalMs = 1000;
+// How long an attempt is kept open while others wait for a descriptor: an
+// answer on a local network comes within milliseconds, across the world
+// within a few hundred.
+constexpr long long kShortestAttemptMs = 20;
+constexpr long long kLongestAttemptMs = 250;
 
 void SleepMs(long long ms) {
     if (ms <= 0) {
@@ -312,8 +317,13 @@ WaitResult WaitUntilUp(const WaitSettings& given, const WaitLookup& lookUp,
             std::rotate(endpoints.begin(),
                         endpoints.begin() + static_cast<std::ptrdiff_t>(firstOfRound),
                         endpoints.end());
+            // Each attempt is given as long as every endpoint can still be
+            // tried before the deadline, a window of them at a time.
+            const long long fit = (deadline - NowMs()) * static_cast<long long>(AttemptWindow()) /
+                                  static_cast<long long>(endpoints.size());
             const ConnectOutcome outcome =
-                ConnectToEach(endpoints, attemptEnd, settings.refusedIsUp);
+                ConnectToEach(endpoints, attemptEnd, settings.refusedIsUp,
+                              std::clamp(fit, kShortestAttemptMs, kLongestAttemptMs));
             if (outcome.answered >= 0) {
                 const sockaddr_storage& answered =
                     endpoints[static_cast<std::size_t>(outcome.answered)];

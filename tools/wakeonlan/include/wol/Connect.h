@@ -41,13 +41,10 @@ ConnectOutcome ConnectToAny(std::span<const sockaddr_storage> addresses, std::ui
 // attempts are open at once than the descriptors the process may still open
 // allow (AttemptWindow, and fewer when opening one fails for want of
 // descriptors): the rest wait for a place, and when the window is full the
-// oldest attempt that has had kMinAttemptMs gives its place up, so that
+// oldest attempt that has had `minAttemptMs` gives its place up, so that
 // every endpoint is reached in time however many there are.
 ConnectOutcome ConnectToEach(std::span<const sockaddr_storage> endpoints, long long untilMs,
-                             bool refusedIsAnswer = false);
-
-// An attempt is given at least this long before a waiting one takes its place.
-inline constexpr long long kMinAttemptMs = 200;
+                             bool refusedIsAnswer = false, long long minAttemptMs = 200);
 
 // How many attempts may be open at once: a quarter of the descriptors
 // RLIMIT_NOFILE allows, at least one and at most 256.
