@@ -95,6 +95,27 @@ TEST(Config, SectionsOfTheSameMacMergeInFileOrder) {
     EXPECT_FALSE(c->port.has_value());
 }
 
+TEST(Config, AHostOnlyInASectionAndSectionsWithOtherHostsApart) {
+    // Two sections alike but for their host keep their own.
+    ConfigFile f = Parse(
+        "[00:00:00:00:00:0a]\ncount = 1\nhost = nas.lan:2222\n"
+        "[00:00:00:00:00:0b]\ncount = 1\nhost = [fd00::5]:22\n"
+        "[00:00:00:00:00:0a]\nport = 7\n");
+    const Settings* a = f.sectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0a}});
+    const Settings* b = f.sectionFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0b}});
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->host, "nas.lan:2222");
+    EXPECT_EQ(a->port, 7);
+    EXPECT_EQ(b->host, "[fd00::5]:22");
+    EXPECT_EQ(ParseError("host = nas\n"),
+              "c.conf:1: host belongs in a device's section ([MAC]): it names where that device "
+              "is watched with --wait-up");
+    EXPECT_EQ(ParseError("[00:11:22:33:44:55]\nhost = nas:0\n"),
+              "c.conf:2: host needs HOST[:PORT] (an address or host name), not 'nas:0'");
+    EXPECT_EQ(ParseError("[00:11:22:33:44:55]\nhost = a;b\n"),
+              "c.conf:2: host needs HOST[:PORT] (an address or host name), not 'a;b'");
+}
+
 TEST(Config, Booleans) {
     for (const char* yes : {"yes", "YES", "true", "on", "1"})
         EXPECT_EQ(wol::ParseBool(yes), true);
