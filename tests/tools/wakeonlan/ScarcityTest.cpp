@@ -223,4 +223,23 @@ TEST_F(Scarcity, NamesShareOneDeadlineAndEachMessageHasItsReason) {
     }
 }
 
+TEST_F(Scarcity, SendFailuresAreCappedAsBadEntriesAre) {
+    // 150 destinations that no route reaches in the namespace.
+    std::string list;
+    for (int i = 1; i <= 150; ++i) {
+        list += Mac(i) + " 198.51.100." + std::to_string(i) + " 9\n";
+    }
+    const TempFile listFile(list);
+    const Result r = RunWakeOnLan({"-q", "-c", "1", "-f", listFile.path()}, Options());
+    if (r.status == 125) {
+        GTEST_SKIP() << "no private mount namespace";
+    }
+    EXPECT_EQ(r.status, 1) << Describe(r);
+    EXPECT_EQ(woltest::Lines(r.err), 101u) << r.err;
+    EXPECT_TRUE(r.err.starts_with(
+        "WakeOnLAN: cannot send to 198.51.100.1 port 9: Network is unreachable\n"))
+        << r.err.substr(0, 200);
+    EXPECT_TRUE(r.err.ends_with("WakeOnLAN: 50 more send failures not shown\n")) << r.err;
+}
+
 }  // namespace

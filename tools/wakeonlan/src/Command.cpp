@@ -50,14 +50,13 @@ struct Services {
     HostLookup lookUp;                                        // the destinations' host names
     std::function<WaitLookup(const std::string& host)> wait;  // --wait's host name
     bool gso = true;                                          // see RoundSettings
-    std::string ethersPath = kEthersPath;                     // --wait-up's /etc/ethers
 };
 
 // --wait-up: the one device's place to watch, found before anything is
 // sent; false when there is nothing to wait for (told to `reporter`).
 bool WatchTheDevice(Options& options, const EntryList& entries, const LoadedConfig& config,
                     const Services& services, Reporter& reporter) {
-    if (reporter.status() != kExitOk) {
+    if (reporter.status() != kExitOk || entries.macs.empty()) {
         return false;  // a bad entry: which device was meant is not known
     }
     const mac::MacAddress mac = entries.macs.front();
@@ -68,7 +67,7 @@ bool WatchTheDevice(Options& options, const EntryList& entries, const LoadedConf
     }
     WatchPlaces places;
     places.config = config.files;
-    places.ethersPath = services.ethersPath;
+    places.ethersPath = kEthersPath;
     places.readNeighbours = [](std::vector<Neighbour>& found, std::string& error) {
         return ReadNeighbours(0, found, error);
     };
