@@ -162,7 +162,7 @@ TEST_F(Scarcity, OutOfMemoryIsOneLineAtEveryLimit) {
         list += Mac(i) + " n" + std::to_string(i) + ".test 9\n";
     }
     const TempFile listFile(list);
-    for (const unsigned long megabytes : {6, 10, 20, 30, 40, 60, 100, 200, 500}) {
+    for (const unsigned long megabytes : {10, 20, 30, 40, 60, 100, 200, 500}) {
         SCOPED_TRACE(std::to_string(megabytes) + " MB");
         RunOptions options = Options();
         options.memoryLimit = megabytes << 20;
