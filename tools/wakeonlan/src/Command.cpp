@@ -27,6 +27,8 @@
 #include "wol/Options.h"
 #include "wol/Output.h"
 #include "wol/Password.h"
+#include "wol/RelayPlan.h"
+#include "wol/RelayRuns.h"
 #include "wol/Report.h"
 #include "wol/Resolve.h"
 #include "wol/Rounds.h"
@@ -110,8 +112,9 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
         reporter.problem(kExitUsage, config.error);
         return reporter.status();
     }
-    if (options.wait && !options.waitUp) {
-        // A wait that cannot work is refused before anything is sent.
+    if (options.wait && !options.waitUp && !options.settings.relay.via) {
+        // A wait that cannot work is refused before anything is sent (one
+        // through --via is the relay's to check).
         const Resolution checked = PrepareWait(*options.wait, options.settings.ipv6.value_or(false),
                                                options.settings.interface);
         if (checked.status != kExitOk) {
@@ -124,7 +127,17 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
 
     EthersFile ethers;
     EntryList entries = ReadEntries(options.macs, options.files, ethers, reporter);
-    if (options.waitUp && !WatchTheDevice(options, entries, config, services, reporter)) {
+    // The devices that a relay wakes are taken out; the rest go on from here.
+    if (options.waitUp && options.name.empty()) {
+        options.name = entries.firstName;  // for a relay too, which sees only the MAC
+    }
+    const RelayPlan relays = TakeRelayed(entries, options, config.files);
+    if (!relays.error.empty()) {
+        reporter.problem(kExitUsage, relays.error);
+        return reporter.status();
+    }
+    if (options.waitUp && !relays.waits &&
+        !WatchTheDevice(options, entries, config, services, reporter)) {
         return reporter.status();
     }
     WakeTable table =
@@ -154,8 +167,12 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
         if (options.verbosity == Verbosity::Normal && !options.dryRun) {
             ReportSent(rounds, out);
         }
+        if (!relays.runs.empty()) {
+            RunRelays(relays, ReadPasswords(relays.passwords, reporter), options.dryRun, verbose,
+                      reporter);
+        }
     };
-    if (options.wait) {
+    if (options.wait && !relays.waits) {
         WaitForDevice(*options.wait, services.wait(options.wait->target.host), rounds, firstRound,
                       startMs, options.dryRun, verbose, reporter);
     } else {

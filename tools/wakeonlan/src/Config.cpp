@@ -40,6 +40,9 @@ std::string ExpandPath(std::string_view value, const std::string& configPath,
 // Applies `key = value` to `layer`; returns an error message or "".
 std::string ApplyKey(Settings& layer, std::string_view key, std::string_view value,
                      const std::string& path, const ConfigParseOptions& options) {
+    if (IsRelayKey(key)) {
+        return ApplyRelayKey(layer.relay, key, value);
+    }
     if (key == "address") {
         std::string error;
         if (!value.empty() && !ParseAddressText(value, error)) {
@@ -79,13 +82,6 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
             return NotANumber(std::string(key) + " must be", kind, value);
         }
         (key == "count" ? layer.count : layer.delayMs) = number;
-    } else if (key == "host") {
-        // Checked as --wait checks its HOST[:PORT]; the message names the key.
-        std::string error;
-        if (!ParseWaitTarget(value, error)) {
-            return "host needs HOST[:PORT] (an address or host name), not " + Quote(value);
-        }
-        layer.host = std::string(value);
     } else if (key == "password-file") {
         PasswordSetting setting;
         if (!value.empty()) {
@@ -114,6 +110,10 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
         std::string known;
         for (std::string_view name : kKeys) {
             known += known.empty() ? "" : ", ";
+            known += name;
+        }
+        for (std::string_view name : kRelayKeyNames) {
+            known += ", ";
             known += name;
         }
         return "unknown key " + Quote(key) + " (known: " + known + ")";
@@ -228,9 +228,7 @@ void MergeInto(Settings& into, const Settings& from) {
     if (from.password) {
         into.password = from.password;
     }
-    if (from.host) {
-        into.host = from.host;
-    }
+    MergeRelayKeys(into.relay, from.relay);
 }
 
 // The text that tells two sets of keys apart.
@@ -255,7 +253,6 @@ std::string SettingsKey(const Settings& layer) {
     number(layer.port);
     number(layer.count);
     number(layer.delayMs);
-    text(layer.host);
     if (layer.password) {
         const PasswordSetting& password = *layer.password;
         key += static_cast<char>('0' + static_cast<int>(password.kind));
@@ -265,6 +262,7 @@ std::string SettingsKey(const Settings& layer) {
                    password.value.bytes.size());
         key += static_cast<char>(password.value.size);
     }
+    key += RelayKeysText(layer.relay);
     return key;
 }
 
@@ -337,6 +335,13 @@ Resolved Resolve(std::span<const Settings* const> layers) {
     result.count = copies.count.value_or(result.count);
     result.delayMs = copies.delayMs.value_or(result.delayMs);
     return result;
+}
+
+const std::string* ConfigFile::hostFor(const mac::MacAddress& mac) const {
+    auto it = std::lower_bound(
+        hosts.begin(), hosts.end(), mac,
+        [](const auto& entry, const mac::MacAddress& m) { return entry.first < m; });
+    return it == hosts.end() || it->first != mac ? nullptr : &it->second;
 }
 
 const Settings* ConfigFile::sectionFor(const mac::MacAddress& mac) const {
@@ -416,10 +421,20 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         }
         current = currentSection == static_cast<std::size_t>(-1) ? &out.general
                                                                  : &sections[currentSection].second;
-        if (key == "host" && current == &out.general) {
-            return fail(lineNumber,
-                        "host belongs in a device's section ([MAC]): it names where "
-                        "that device is watched with --wait-up");
+        if (key == "host") {
+            // Kept apart from the sections' settings: few sections have one.
+            if (current == &out.general) {
+                return fail(lineNumber,
+                            "host belongs in a device's section ([MAC]): it names where "
+                            "that device is watched with --wait-up");
+            }
+            std::string error;
+            if (!ParseWaitTarget(value, error)) {
+                return fail(lineNumber, "host needs HOST[:PORT] (an address or host name), not " +
+                                            Quote(value));
+            }
+            out.hosts.emplace_back(sections[currentSection].first, std::string(value));
+            continue;
         }
         std::string message = ApplyKey(*current, key, value, path, options);
         if (!message.empty()) {
@@ -432,12 +447,19 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
     if (auto problem = CheckDestination(out.general)) {
         return fail(generalKeyLines.lineOf(*problem), problem->message);
     }
+    if (std::string problem = CheckRelayLayer(out.general); !problem.empty()) {
+        return fail(lineNumber, problem);
+    }
     for (std::size_t i = 0; i < sections.size(); ++i) {
         if (auto problem = CheckDestination(sections[i].second)) {
             const std::size_t line = sectionKeyLines[i].lineOf(*problem);
             return fail(
                 line ? line : sectionLines[i],
                 problem->message + " (in section [" + mac::FormatMac(sections[i].first) + "])");
+        }
+        if (std::string problem = CheckRelayLayer(sections[i].second); !problem.empty()) {
+            return fail(sectionLines[i],
+                        problem + " (in section [" + mac::FormatMac(sections[i].first) + "])");
         }
     }
 
@@ -477,6 +499,18 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         out.sections.emplace_back(mac, it->second);
     }
     out.sectionSettings.shrink_to_fit();
+    // The last host key of a MAC wins, as every later key does.
+    std::stable_sort(out.hosts.begin(), out.hosts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<mac::MacAddress, std::string>> lastHosts;
+    for (auto& host : out.hosts) {
+        if (!lastHosts.empty() && lastHosts.back().first == host.first) {
+            lastHosts.back().second = std::move(host.second);
+        } else {
+            lastHosts.push_back(std::move(host));
+        }
+    }
+    out.hosts = std::move(lastHosts);
     return true;
 }
 

@@ -18,10 +18,9 @@ namespace {
 std::optional<WaitTarget> FromSection(const mac::MacAddress& mac,
                                       std::span<const ConfigFile> config) {
     for (const ConfigFile& file : config) {
-        const Settings* section = file.sectionFor(mac);
-        if (section && section->host) {
+        if (const std::string* host = file.hostFor(mac)) {
             std::string error;
-            return ParseWaitTarget(*section->host, error);  // checked as it was read
+            return ParseWaitTarget(*host, error);  // checked as it was read
         }
     }
     return std::nullopt;

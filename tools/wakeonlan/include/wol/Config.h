@@ -10,8 +10,9 @@
 // Keys before the first section are the general keys. A later key replaces an
 // earlier one in the same section. Keys: address, interface, ipv6, raw,
 // unicast, port, count, delay, password-file, password (the last only in a
-// private file), and in a section only host (HOST[:PORT], where --wait-up
-// looks for the device).
+// private file), the relay's keys via, via-command, via-ip and
+// via-interface (RelayKeys.h), and in a section only host (HOST[:PORT],
+// where --wait-up looks for the device).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 
 #include "mac/Mac.h"
 #include "wol/Password.h"
+#include "wol/RelayKeys.h"
 
 namespace wol {
 
@@ -64,7 +66,7 @@ struct Settings {
     std::optional<unsigned> count;
     std::optional<unsigned> delayMs;
     std::optional<PasswordSetting> password;  // password-file or password
-    std::optional<std::string> host;          // a section's host: HOST[:PORT] as given
+    RelayKeys relay;                          // via and its keys (RelayKeys.h)
 
     // For messages: "the command line", "FILE" or "FILE:LINE". Sections
     // leave it empty: a copy of the file's name in each of many thousand
@@ -138,6 +140,10 @@ struct ConfigFile {
     // "FILE, section [MAC]", for messages.
     std::string sectionOrigin(const mac::MacAddress& mac) const;
     bool hasSections() const { return !sections.empty(); }
+    // The host keys of sections (HOST[:PORT] as given), sorted by MAC, the
+    // last of each MAC; where --wait-up watches the device.
+    std::vector<std::pair<mac::MacAddress, std::string>> hosts;
+    const std::string* hostFor(const mac::MacAddress& mac) const;
 };
 
 struct ConfigParseOptions {
