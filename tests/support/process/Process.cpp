@@ -116,7 +116,8 @@ pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int
         throw std::runtime_error("pipe");
     pid_t pid = -1;
     const bool ownMounts = !options.bindMounts.empty() || options.etcOverlay;
-    if (options.dropNetRaw || ownMounts || options.memoryLimit || options.asNobody) {
+    if (options.dropNetRaw || ownMounts || options.memoryLimit || options.fileLimit ||
+        options.asNobody) {
         pid = fork();
         if (pid == 0) {
             dup2(in[0], 0);
@@ -145,6 +146,10 @@ pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int
             if (options.memoryLimit) {
                 const rlimit limit{*options.memoryLimit, *options.memoryLimit};
                 setrlimit(RLIMIT_AS, &limit);
+            }
+            if (options.fileLimit) {
+                const rlimit limit{*options.fileLimit, *options.fileLimit};
+                setrlimit(RLIMIT_NOFILE, &limit);
             }
             if (options.asNobody &&
                 (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {

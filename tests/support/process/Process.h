@@ -35,6 +35,8 @@ struct RunOptions {
     // Address space limit in bytes (RLIMIT_AS), as on a machine short of
     // memory (fork + exec).
     std::optional<unsigned long> memoryLimit;
+    // Descriptor limit (RLIMIT_NOFILE), as `ulimit -n` sets it (fork + exec).
+    std::optional<unsigned long> fileLimit;
     bool asNobody = false;  // run as user and group 65534 (fork + exec, as root)
     // The command to run instead of WAKEONLAN_PATH: a copy that user 65534 can reach.
     std::string program;

@@ -95,6 +95,31 @@ TEST(Config, SectionsOfTheSameMacMergeInFileOrder) {
     EXPECT_FALSE(c->port.has_value());
 }
 
+TEST(Config, AHostOnlyInASectionAndSectionsWithOtherHostsApart) {
+    // Two sections alike but for their host keep their own.
+    ConfigFile f = Parse(
+        "[00:00:00:00:00:0a]\ncount = 1\nhost = nas.lan:2222\n"
+        "[00:00:00:00:00:0b]\ncount = 1\nhost = [fd00::5]:22\n"
+        "[00:00:00:00:00:0a]\nport = 7\n");
+    const mac::MacAddress a{{0, 0, 0, 0, 0, 0x0a}};
+    const mac::MacAddress b{{0, 0, 0, 0, 0, 0x0b}};
+    ASSERT_TRUE(f.hostFor(a) && f.hostFor(b) && f.sectionFor(a));
+    EXPECT_EQ(*f.hostFor(a), "nas.lan:2222");
+    EXPECT_EQ(f.sectionFor(a)->port, 7);
+    EXPECT_EQ(*f.hostFor(b), "[fd00::5]:22");
+    EXPECT_EQ(f.hostFor(mac::MacAddress{{0, 0, 0, 0, 0, 0x0c}}), nullptr);
+    // A later host key of the same MAC wins.
+    EXPECT_EQ(*Parse("[00:00:00:00:00:0a]\nhost = a\n[00:00:00:00:00:0a]\nhost = b\n").hostFor(a),
+              "b");
+    EXPECT_EQ(ParseError("host = nas\n"),
+              "c.conf:1: host belongs in a device's section ([MAC]): it names where that device "
+              "is watched with --wait-up");
+    EXPECT_EQ(ParseError("[00:11:22:33:44:55]\nhost = nas:0\n"),
+              "c.conf:2: host needs HOST[:PORT] (an address or host name), not 'nas:0'");
+    EXPECT_EQ(ParseError("[00:11:22:33:44:55]\nhost = a;b\n"),
+              "c.conf:2: host needs HOST[:PORT] (an address or host name), not 'a;b'");
+}
+
 TEST(Config, Booleans) {
     for (const char* yes : {"yes", "YES", "true", "on", "1"})
         EXPECT_EQ(wol::ParseBool(yes), true);

@@ -83,8 +83,15 @@ TEST(Options, UsageErrors) {
         {{"--raw", "-I", "lo", "--ip", "1.2.3.4", "m"}, "--raw and --ip exclude each other"},
         {{"--unicast", "m"},
          "--unicast needs --raw (a frame to the device's own MAC is a raw frame)"},
-        {{"--timeout", "5", "m"}, "--timeout needs --wait HOST[:PORT]"},
-        {{"--resend", "5", "m"}, "--resend needs --wait HOST[:PORT]"},
+        {{"--timeout", "5", "m"}, "--timeout needs --wait HOST[:PORT] or --wait-up"},
+        {{"--resend", "5", "m"}, "--resend needs --wait HOST[:PORT] or --wait-up"},
+        {{"--wait", "nas", "--wait-up", "m"}, "--wait HOST and --wait-up exclude each other"},
+        {{"--name", "nas", "m"}, "--name needs --wait-up"},
+        {{"--wait-up", "--name=", "m"}, "--name needs the device's name"},
+        {{"--wait-up=nas", "m"}, "--wait-up takes no value"},
+        {{"--neighbours", "--wait-up"},
+         "--neighbours lists devices and wakes none: of the other options it takes only "
+         "--interface, --probe, --format, --dry-run, --verbose and --quiet"},
         {{"--wait", "nas", "--timeout", "0", "m"},
          "--timeout needs a number of seconds from 1 to 86400, not '0'"},
         {{"--wait", "nas", "--resend", "x", "m"},
@@ -138,6 +145,22 @@ TEST(Options, WaitTargets) {
         EXPECT_EQ(p.options.wait->resendSeconds, c.resend);
     }
     EXPECT_FALSE(Parse({"aa:bb:cc:dd:ee:ff"}).options.wait.has_value());
+}
+
+TEST(Options, WaitUpTakesANameEitherWay) {
+    for (const auto& args : {std::vector<std::string_view>{"--wait-up", "--name=NAS", "m"},
+                             std::vector<std::string_view>{"--name", "NAS", "--wait-up", "m"}}) {
+        auto p = Parse(args);
+        ASSERT_EQ(p.error, "");
+        ASSERT_TRUE(p.options.wait.has_value());
+        EXPECT_TRUE(p.options.waitUp);
+        EXPECT_EQ(p.options.name, "NAS");
+        EXPECT_EQ(p.options.wait->timeoutSeconds, 60u);
+    }
+    auto p = Parse({"--wait-up", "--timeout=120", "m"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.wait->timeoutSeconds, 120u);
+    EXPECT_EQ(p.options.name, "");
 }
 
 TEST(Options, UniquePrefixesOfLongOptions) {

@@ -240,6 +240,14 @@ TEST(RelayPlan, CommandLineOptionsGoToTheRelayOrAreRefused) {
               (std::vector<std::string>{"WakeOnLAN", "--port", "7", "--ip", "10.0.0.255", "--wait",
                                         "nas:22", "--timeout", "5", "--resend", "10", "--",
                                         "00:00:00:00:00:01"}));
+    // --wait-up is the relay's to do: the device is in its network.
+    const Planned up = Plan({"--via", "home", "--wait-up", "--name", "NAS", "--timeout", "5", "x"},
+                            {}, {"00:00:00:00:00:01"});
+    ASSERT_EQ(up.plan.error, "");
+    EXPECT_TRUE(up.plan.waits);
+    EXPECT_EQ(up.plan.runs.at(0).command,
+              (std::vector<std::string>{"WakeOnLAN", "--wait-up", "--name", "NAS", "--timeout", "5",
+                                        "--resend", "10", "--", "00:00:00:00:00:01"}));
     for (std::vector<std::string_view> args :
          {std::vector<std::string_view>{"--via", "home", "-6", "x"},
           {"--via", "home", "--raw", "-I", "eth0", "x"},

@@ -89,6 +89,15 @@ TEST(Wait, Outcomes) {
     const Case cases[] = {
         {"up at once", true, {}, 0, "127.0.0.1 is up after 0 s\n", "", 1},
         {"quiet", true, {"-q"}, 0, "", "", 1},
+        // --timeout counts from the first packet, and so do the attempts: the
+        // copies still to come hold up neither.
+        {"the attempts begin with the first copy",
+         true,
+         {"-c", "3", "-d", "1000", "--timeout", "1", "--resend", "0"},
+         0,
+         "127.0.0.1 is up after 0 s\n",
+         "",
+         3},
         {"not in time",
          false,
          {"--timeout", "1", "--resend", "0"},

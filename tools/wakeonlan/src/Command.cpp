@@ -3,11 +3,13 @@
 #include "wol/Command.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "wol/ConfigFiles.h"
 #include "wol/Entries.h"
 #include "wol/Ethers.h"
+#include "wol/Neighbours.h"
 #include "wol/NeighboursCommand.h"
 #include "wol/Options.h"
 #include "wol/Output.h"
@@ -34,9 +37,12 @@
 #include "wol/Text.h"
 #include "wol/Wait.h"
 #include "wol/Wakes.h"
+#include "wol/WatchTarget.h"
 
 namespace wol {
 namespace {
+
+constexpr std::size_t kThreadStack = 512 * 1024;
 
 constexpr std::string_view kHelp =
 #include "Help.inc"
@@ -49,6 +55,54 @@ struct Services {
     OutputThread* output = nullptr;  // writes output while packets are still to go
 };
 
+// --wait-up: the one device's place to watch, found before anything is
+// sent; false when there is nothing to wait for (told to `reporter`).
+bool WatchTheDevice(Options& options, const EntryList& entries, const LoadedConfig& config,
+                    const Services& services, Reporter& reporter) {
+    if (reporter.status() != kExitOk || entries.macs.empty()) {
+        return false;  // a bad entry: which device was meant is not known
+    }
+    const mac::MacAddress mac = entries.macs.front();
+    if (std::any_of(entries.macs.begin(), entries.macs.end(),
+                    [&](const mac::MacAddress& other) { return other != mac; })) {
+        reporter.problem(kExitUsage, "--wait-up waits for one device, and more were given");
+        return false;
+    }
+    WatchPlaces places;
+    places.config = config.files;
+    places.ethersPath = kEthersPath;
+    places.readNeighbours = [](std::vector<Neighbour>& found, std::string& error) {
+        return ReadNeighbours(0, found, error);
+    };
+    places.lookUp = services.lookUp;
+    const WatchTarget watch =
+        FindWatchTarget(mac, options.name.empty() ? entries.firstName : options.name, places);
+    if (!watch.found) {
+        reporter.problem(kExitNoAddress, watch.notFound);
+        return false;
+    }
+    WaitSettings& wait = *options.wait;
+    wait.target = watch.target;
+    if (!watch.target.portGiven) {
+        wait.ports.assign(std::begin(kWatchPorts), std::end(kWatchPorts));
+    }
+    wait.refusedIsUp = true;
+    wait.neighbourAnswer = [mac](long long sinceStartMs) {
+        return NeighbourAnswered(mac, sinceStartMs);
+    };
+    const Resolution checked =
+        PrepareWait(wait, options.settings.ipv6.value_or(false), options.settings.interface);
+    if (checked.status != kExitOk) {
+        reporter.problem(checked.status, checked.error);
+        return false;
+    }
+    if (options.verbosity == Verbosity::Verbose) {
+        reporter.out() << "watching " << mac::FormatMac(mac) << " at " << Escape(wait.target.host)
+                       << ", from " << watch.place << "\n";
+    }
+    return true;
+}
+
 // Wakes the devices the options name, and waits for one with --wait.
 int Wake(Options& options, Reporter& reporter, const Services& services) {
     const LoadedConfig config = LoadConfig(ProcessConfigEnvironment());
@@ -59,7 +113,7 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
         reporter.problem(kExitUsage, config.error);
         return reporter.status();
     }
-    if (options.wait && !options.settings.relay.via) {
+    if (options.wait && !options.waitUp && !options.settings.relay.via) {
         // A wait that cannot work is refused before anything is sent (one
         // through --via is the relay's to check).
         const Resolution checked = PrepareWait(*options.wait, options.settings.ipv6.value_or(false),
@@ -80,9 +134,16 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
     EthersFile ethers;
     EntryList entries = ReadEntries(options.macs, options.files, ethers, reporter);
     // The devices that a relay wakes are taken out; the rest go on from here.
+    if (options.waitUp && options.name.empty()) {
+        options.name = entries.firstName;  // for a relay too, which sees only the MAC
+    }
     const RelayPlan relays = TakeRelayed(entries, options, config.files);
     if (!relays.error.empty()) {
         reporter.problem(kExitUsage, relays.error);
+        return reporter.status();
+    }
+    if (options.waitUp && !relays.waits &&
+        !WatchTheDevice(options, entries, config, services, reporter)) {
         return reporter.status();
     }
     WakeTable table =
@@ -108,17 +169,21 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
     Rounds rounds(table, ReadPasswords(table.passwords, reporter),
                   RoundSettings{options.dryRun, verbose}, reporter);
     const long long startMs = NowMs();
-    rounds.send();
-    if (options.verbosity == Verbosity::Normal && !options.dryRun) {
-        ReportSent(rounds, out);
-    }
-    if (!relays.runs.empty()) {
-        RunRelays(relays, ReadPasswords(relays.passwords, reporter), options.dryRun, verbose,
-                  reporter);
-    }
+    const auto firstRound = [&] {
+        rounds.send();
+        if (options.verbosity == Verbosity::Normal && !options.dryRun) {
+            ReportSent(rounds, out);
+        }
+        if (!relays.runs.empty()) {
+            RunRelays(relays, ReadPasswords(relays.passwords, reporter), options.dryRun, verbose,
+                      reporter);
+        }
+    };
     if (options.wait && !relays.waits) {
-        WaitForDevice(*options.wait, services.wait(options.wait->target.host), rounds, startMs,
-                      options.dryRun, verbose, reporter);
+        WaitForDevice(*options.wait, services.wait(options.wait->target.host), rounds, firstRound,
+                      startMs, options.dryRun, verbose, reporter);
+    } else {
+        firstRound();
     }
     return reporter.status();
 }
@@ -158,6 +223,17 @@ std::string_view VersionText() {
 int RunCommand(int argc, char** argv) {
     // Output is a courtesy: a reader gone away must not kill the command.
     signal(SIGPIPE, SIG_IGN);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The command's threads (look-ups, the wait's attempts) need little
+    // stack: the default of RLIMIT_STACK for each is what a short address
+    // space (ulimit -v) lacks for the next.
+    pthread_attr_t threads;
+    if (pthread_attr_init(&threads) == 0) {
+        pthread_attr_setstacksize(&threads, kThreadStack);
+        pthread_setattr_default_np(&threads);
+        pthread_attr_destroy(&threads);
+    }
+#endif
     std::vector<std::string_view> args;
     args.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (int i = 1; i < argc; ++i) {
@@ -180,8 +256,15 @@ int RunCommand(int argc, char** argv) {
     }
     Reporter reporter(out, err);
     Services services;
-    services.lookUp = [](const std::string& host, bool ipv6Only) {
-        return LookUpHost(host, ipv6Only);
+    // Every destination's host name shares one deadline, from the first
+    // look-up on: many names take about as long as one.
+    auto lookupsEnd = std::make_shared<std::atomic<long long>>(0);
+    services.lookUp = [lookupsEnd](const std::string& host, bool ipv6Only) {
+        const long long now = NowMs();
+        long long unset = 0;
+        lookupsEnd->compare_exchange_strong(unset, now + kLookupLimitMs);
+        const long long left = std::max(lookupsEnd->load() - now, 0LL);
+        return LookUpHost(host, ipv6Only, static_cast<int>(left));
     };
     services.wait = [](const std::string& host) -> WaitLookup {
         auto lookUp = std::make_shared<RepeatedLookup>(host, AF_UNSPEC);

@@ -9,12 +9,14 @@
 #include "wol/Lines.h"
 #include "wol/Numbers.h"
 #include "wol/Text.h"
+#include "wol/Wait.h"
 
 namespace wol {
 namespace {
 
-constexpr std::string_view kKeys[] = {"address", "interface", "ipv6",  "raw",           "unicast",
-                                      "port",    "count",     "delay", "password-file", "password"};
+constexpr std::string_view kKeys[] = {"address",       "interface", "ipv6",  "raw",
+                                      "unicast",       "port",      "count", "delay",
+                                      "password-file", "password",  "host"};
 
 std::string Folder(const std::string& path) {
     auto slash = path.rfind('/');
@@ -335,6 +337,13 @@ Resolved Resolve(std::span<const Settings* const> layers) {
     return result;
 }
 
+const std::string* ConfigFile::hostFor(const mac::MacAddress& mac) const {
+    auto it = std::lower_bound(
+        hosts.begin(), hosts.end(), mac,
+        [](const auto& entry, const mac::MacAddress& m) { return entry.first < m; });
+    return it == hosts.end() || it->first != mac ? nullptr : &it->second;
+}
+
 const Settings* ConfigFile::sectionFor(const mac::MacAddress& mac) const {
     auto it = std::lower_bound(
         sections.begin(), sections.end(), mac,
@@ -412,6 +421,21 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         }
         current = currentSection == static_cast<std::size_t>(-1) ? &out.general
                                                                  : &sections[currentSection].second;
+        if (key == "host") {
+            // Kept apart from the sections' settings: few sections have one.
+            if (current == &out.general) {
+                return fail(lineNumber,
+                            "host belongs in a device's section ([MAC]): it names where "
+                            "that device is watched with --wait-up");
+            }
+            std::string error;
+            if (!ParseWaitTarget(value, error)) {
+                return fail(lineNumber, "host needs HOST[:PORT] (an address or host name), not " +
+                                            Quote(value));
+            }
+            out.hosts.emplace_back(sections[currentSection].first, std::string(value));
+            continue;
+        }
         std::string message = ApplyKey(*current, key, value, path, options);
         if (!message.empty()) {
             return fail(lineNumber, message);
@@ -475,6 +499,18 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
         out.sections.emplace_back(mac, it->second);
     }
     out.sectionSettings.shrink_to_fit();
+    // The last host key of a MAC wins, as every later key does.
+    std::stable_sort(out.hosts.begin(), out.hosts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<mac::MacAddress, std::string>> lastHosts;
+    for (auto& host : out.hosts) {
+        if (!lastHosts.empty() && lastHosts.back().first == host.first) {
+            lastHosts.back().second = std::move(host.second);
+        } else {
+            lastHosts.push_back(std::move(host));
+        }
+    }
+    out.hosts = std::move(lastHosts);
     return true;
 }
 

@@ -45,6 +45,14 @@ void AddDevice(EntryList& list, const mac::MacAddress& mac, std::uint32_t destin
     list.macs.push_back(mac);
 }
 
+// The name of the device just added (`before`: the devices before it), when
+// it is the first.
+void NameFirst(EntryList& list, std::size_t before, std::string_view name) {
+    if (before == 0 && list.macs.size() == 1 && list.firstName.empty()) {
+        list.firstName = std::string(mac::TrimBlanks(name));
+    }
+}
+
 // A MAC in an accepted form, or a name looked up now, so that its problem
 // takes its place among the others.
 void AddMacOrName(EntryList& list, std::string_view text, const NameLookup& lookUp,
@@ -60,7 +68,9 @@ void AddMacOrName(EntryList& list, std::string_view text, const NameLookup& look
     }
     const std::string name(trimmed);
     if (const auto mac = lookUp(name)) {
+        const std::size_t before = list.macs.size();
         AddDevice(list, *mac, 0, where);
+        NameFirst(list, before, name);
         return;
     }
     AddProblem(list, where + Quote(name) + " is neither a MAC address (expected " +
@@ -218,7 +228,9 @@ void ListParser::takeText(std::string_view line, const std::string& where) {
         } else if (mac::TrimBlanks(*macText).empty()) {
             AddProblem(list_, where + "no MAC address after '|'");
         } else {
+            const std::size_t before = list_.macs.size();
             AddMacOrName(list_, *macText, lookUp_, where);
+            NameFirst(list_, before, line.substr(0, bar));
         }
         return;
     }
@@ -233,7 +245,14 @@ void ListParser::takeText(std::string_view line, const std::string& where) {
     } else if (reading.destination) {
         AddWithDestination(list_, reading.mac, *reading.destination, where);
     } else if (reading.hasMac) {
+        const std::size_t before = list_.macs.size();
         AddDevice(list_, reading.mac, 0, where);  // with a label before or after it
+        for (const std::string_view word : words) {
+            if (!mac::ParseMac(word)) {
+                NameFirst(list_, before, word);
+                break;
+            }
+        }
     } else {
         AddProblem(list_, where + "no MAC address on the line " + Quote(line) + " (expected " +
                               std::string(mac::kMacForms) + ")");

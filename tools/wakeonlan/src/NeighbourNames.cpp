@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -27,6 +28,7 @@ struct Lookups {
     std::size_t next = 0;      // the next address to look up
     std::size_t finished = 0;  // look-ups that have ended
     bool abandoned = false;    // the caller has its answer: take no more
+    bool outOfMemory = false;  // a name could not be kept: the caller's to tell
 };
 
 void LookUpNames(const std::shared_ptr<Lookups>& shared) {
@@ -48,7 +50,11 @@ void LookUpNames(const std::shared_ptr<Lookups>& shared) {
                                        sizeof host, nullptr, 0, NI_NAMEREQD) == 0;
         std::lock_guard lock(shared->mutex);
         if (found) {
-            shared->names[i] = std::string(host);
+            try {
+                shared->names[i] = std::string(host);
+            } catch (const std::bad_alloc&) {
+                shared->outOfMemory = true;  // an exception must not end the thread
+            }
         }
         ++shared->finished;
         shared->ended.notify_all();
@@ -133,6 +139,9 @@ std::vector<std::optional<std::string>> ReverseNames(std::span<const sockaddr_st
                                  [&] { return shared->finished == shared->addresses.size(); });
     }
     shared->abandoned = true;
+    if (shared->outOfMemory) {
+        throw std::bad_alloc();
+    }
     return shared->names;
 }
 

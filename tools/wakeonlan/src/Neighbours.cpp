@@ -89,6 +89,16 @@ bool ReadEntry(const nlmsghdr& header, Neighbour& entry) {
         } else if (attribute->rta_type == NDA_LLADDR && size == entry.mac.bytes.size()) {
             std::memcpy(entry.mac.bytes.data(), data, size);
             haveMac = true;
+        } else if (attribute->rta_type == NDA_CACHEINFO && size >= sizeof(nda_cacheinfo)) {
+            nda_cacheinfo times{};
+            std::memcpy(&times, data, sizeof times);
+            // The kernel counts in clock ticks (USER_HZ).
+            static const long ticks = sysconf(_SC_CLK_TCK);
+            const auto ms = [](std::uint32_t count) {
+                return static_cast<long long>(count) * 1000 / (ticks > 0 ? ticks : 100);
+            };
+            entry.confirmedAgoMs = ms(times.ndm_confirmed);
+            entry.seenAgoMs = ms(std::min(times.ndm_confirmed, times.ndm_updated));
         }
     }
     return haveAddress && haveMac && IsDeviceEntry(entry.state, entry.mac, entry.address);

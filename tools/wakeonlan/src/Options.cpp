@@ -25,6 +25,8 @@ enum class Id {
     PasswordFile,
     File,
     Wait,
+    WaitUp,
+    Name,
     Timeout,
     Resend,
     Via,
@@ -57,6 +59,8 @@ constexpr OptionInfo kOptionTable[] = {
     {0, "password-file", true, Id::PasswordFile},
     {'f', "file", true, Id::File},
     {0, "wait", true, Id::Wait},
+    {0, "wait-up", false, Id::WaitUp},
+    {0, "name", true, Id::Name},
     {0, "timeout", true, Id::Timeout},
     {0, "resend", true, Id::Resend},
     {0, "via", true, Id::Via},
@@ -84,9 +88,12 @@ std::string Display(const OptionInfo& option) {
     return "--" + std::string(option.longName);
 }
 
-// --wait, --timeout and --resend as given, put together at the end.
+// --wait, --wait-up, --name, --timeout and --resend as given, put together
+// at the end.
 struct WaitParts {
     std::optional<WaitTarget> waitTarget;
+    bool waitUp = false;
+    std::optional<std::string> name;
     std::optional<unsigned> timeout;
     std::optional<unsigned> resend;
 };
@@ -106,7 +113,7 @@ std::string ReadOptionNumber(const OptionInfo& option, const NumberKind& kind,
 // Applies one option; returns a message or "".
 std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& option,
                   std::string_view value, std::string_view givenAs) {
-    auto& [waitTarget, timeout, resend] = waitParts;
+    auto& [waitTarget, waitUp, name, timeout, resend] = waitParts;
     Settings& s = options.settings;
     switch (option.id) {
         case Id::Ip:
@@ -184,6 +191,15 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             waitTarget = std::move(*target);
             break;
         }
+        case Id::WaitUp:
+            waitUp = true;
+            break;
+        case Id::Name:
+            if (mac::TrimBlanks(value).empty()) {
+                return "--name needs the device's name";
+            }
+            name = std::string(value);
+            break;
         case Id::Timeout:
             return ReadOptionNumber(option, kTimeoutNumber, value, timeout);
         case Id::Resend:
@@ -390,12 +406,12 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             return fail(refused +
                         " does not go through a relay: --via takes --port, --count, "
                         "--delay, --ip, --interface, --password-file, --wait, "
-                        "--timeout and --resend");
+                        "--wait-up, --name, --timeout and --resend");
         }
     }
     if (options.neighbours) {
-        return CheckNeighbours(result,
-                               waitParts.waitTarget || waitParts.timeout || waitParts.resend);
+        return CheckNeighbours(result, waitParts.waitTarget || waitParts.waitUp || waitParts.name ||
+                                           waitParts.timeout || waitParts.resend);
     }
     if (options.probe || options.formatGiven) {
         return fail(std::string(options.probe ? "--probe" : "--format") + " needs --neighbours");
@@ -414,15 +430,25 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             return fail("--raw needs --interface NAME");
         }
     }
-    if (waitParts.waitTarget) {
+    if (waitParts.waitTarget && waitParts.waitUp) {
+        return fail("--wait HOST and --wait-up exclude each other");
+    }
+    if (waitParts.name && !waitParts.waitUp) {
+        return fail("--name needs --wait-up");
+    }
+    if (waitParts.waitTarget || waitParts.waitUp) {
         WaitSettings wait;
-        wait.target = *waitParts.waitTarget;
+        if (waitParts.waitTarget) {
+            wait.target = *waitParts.waitTarget;
+        }
+        options.waitUp = waitParts.waitUp;
+        options.name = waitParts.name.value_or(std::string());
         wait.timeoutSeconds = waitParts.timeout.value_or(kDefaultWaitTimeout);
         wait.resendSeconds = waitParts.resend.value_or(kDefaultResendInterval);
         options.wait = wait;
     } else if ((waitParts.timeout && !relayed) || waitParts.resend) {
         return fail(std::string(waitParts.timeout ? "--timeout" : "--resend") +
-                    " needs --wait HOST[:PORT]");
+                    " needs --wait HOST[:PORT] or --wait-up");
     }
     if (s.password && s.password->kind == PasswordSetting::Kind::File && s.password->file == "-" &&
         std::find(options.files.begin(), options.files.end(), "-") != options.files.end()) {

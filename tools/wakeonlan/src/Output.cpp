@@ -33,6 +33,20 @@ void Reporter::warning(std::string_view text) {
     }
 }
 
+void Reporter::beginCapped(std::string what) {
+    capped_ = true;
+    cappedWhat_ = std::move(what);
+    cappedTold_ = 0;
+    cappedHidden_ = 0;
+}
+
+void Reporter::endCapped() {
+    capped_ = false;
+    if (cappedHidden_ > 0) {
+        tell(std::to_string(cappedHidden_) + " more " + cappedWhat_ + " not shown");
+    }
+}
+
 void Reporter::note(const std::string& text) {
     if (!quiet_ && notesShown_.insert(text).second) {
         tell(text);

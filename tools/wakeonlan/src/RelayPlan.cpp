@@ -80,6 +80,7 @@ std::string RemoteOptions(const DeviceRelay& relay, const Options& options,
         const char* given = Set(relay.ip)              ? relay.ipFrom
                             : Set(relay.interface)     ? relay.interfaceFrom
                             : HasPassword(relay)       ? "a SecureOn password"
+                            : options.waitUp           ? "--wait-up"
                             : options.wait             ? "--wait"
                             : options.settings.port    ? "--port"
                             : options.settings.count   ? "--count"
@@ -121,12 +122,21 @@ std::string RemoteOptions(const DeviceRelay& relay, const Options& options,
         words.emplace_back("--password-file");
         words.emplace_back("-");
     }
-    if (options.wait) {
+    if (options.wait && options.waitUp) {
+        // The relay finds where to watch the device: it is in its network.
+        words.emplace_back("--wait-up");
+        if (!options.name.empty()) {
+            words.emplace_back("--name");
+            words.push_back(options.name);
+        }
+    } else if (options.wait) {
         const WaitTarget& target = options.wait->target;
         const bool bare6 = target.host.find(':') != std::string::npos;
         words.emplace_back("--wait");
         words.push_back((bare6 ? "[" + target.host + "]" : target.host) + ":" +
                         std::to_string(target.port));
+    }
+    if (options.wait) {
         number("--timeout", std::optional<unsigned>(options.wait->timeoutSeconds));
         number("--resend", std::optional<unsigned>(options.wait->resendSeconds));
     }

@@ -2,14 +2,21 @@
 #include "wol/Resolve.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netdb.h>
-#include <time.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
 
 #include "wol/AddressText.h"
 #include "wol/ExitStatus.h"
@@ -17,12 +24,6 @@
 
 namespace wol {
 namespace {
-
-long MillisecondsSince(const timespec& start) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
-}
 
 HostAddresses FromList(const addrinfo* list) {
     HostAddresses found;
@@ -61,69 +62,129 @@ HostAddresses FromError(int error, int systemError) {
 #endif
                         || error == EAI_ADDRFAMILY;
     failed.outcome = noName ? HostAddresses::Outcome::NoSuchName : HostAddresses::Outcome::Failed;
-    failed.reason = error == EAI_SYSTEM ? ErrorText(systemError) : gai_strerror(error);
+    failed.reason =
+        error == EAI_SYSTEM && systemError != 0 ? ErrorText(systemError) : gai_strerror(error);
     return failed;
 }
 
 }  // namespace
 
-// One asynchronous look-up. Its fields belong to the resolver's thread until
-// the look-up has ended, so one that is given up on is never freed.
+// One look-up, run by getaddrinfo on a thread of its own, so that its
+// error number is the one that thread saw. The thread and the caller share
+// it; one that is given up on ends with its thread.
 struct RepeatedLookup::Request {
     std::string name;
-    addrinfo hints{};
-    gaicb control{};
+    int family = AF_UNSPEC;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    int error = 0;
+    int systemError = 0;
+    addrinfo* result = nullptr;
+
+    ~Request() {
+        if (result != nullptr) {
+            freeaddrinfo(result);
+        }
+    }
 };
+
+namespace {
+
+// A look-up needs little stack (the resolver's helpers get by with less);
+// what the default would reserve for each is what a short address space
+// lacks.
+constexpr std::size_t kLookupStack = 512 * 1024;
+
+void* RunLookup(void* argument) {
+    using Request = RepeatedLookup::Request;
+    const std::shared_ptr<Request> request(
+        std::move(*static_cast<std::shared_ptr<Request>*>(argument)));
+    delete static_cast<std::shared_ptr<Request>*>(argument);
+    addrinfo hints{};
+    hints.ai_family = request->family;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* result = nullptr;
+    const int error = getaddrinfo(request->name.c_str(), nullptr, &hints, &result);
+    int systemError = errno;
+    if (error == EAI_SYSTEM && systemError == 0) {
+        // The resolver lost the number on its way (it does when a file or
+        // socket could not be opened): the one left to find out is that.
+        const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probe >= 0) {
+            close(probe);
+        } else {
+            systemError = errno;
+        }
+    }
+    const std::lock_guard<std::mutex> held(request->lock);
+    request->error = error;
+    request->systemError = systemError;
+    request->result = result;
+    request->done = true;
+    request->ended.notify_all();
+    return nullptr;
+}
+
+// Starts `request` on a detached thread that takes no signals (they stay
+// the main thread's). A thread that cannot be had is out of memory: its
+// stack could not be mapped.
+void StartLookup(const std::shared_ptr<RepeatedLookup::Request>& request) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) {
+        throw std::bad_alloc();
+    }
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attributes, PTHREAD_STACK_MIN + kLookupStack);
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    auto* handed = new std::shared_ptr<RepeatedLookup::Request>(request);
+    pthread_t thread;
+    const int started = pthread_create(&thread, &attributes, RunLookup, handed);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    pthread_attr_destroy(&attributes);
+    if (started != 0) {
+        delete handed;
+        throw std::bad_alloc();
+    }
+}
+
+}  // namespace
 
 RepeatedLookup::RepeatedLookup(std::string host, int family)
     : host_(std::move(host)), family_(family) {}
 
-RepeatedLookup::~RepeatedLookup() {
-    if (running_ && gai_error(&running_->control) == EAI_INPROGRESS &&
-        gai_cancel(&running_->control) != EAI_CANCELED) {
-        running_.release();  // still in the resolver's hands
-    }
-}
+RepeatedLookup::~RepeatedLookup() = default;
 
 HostAddresses RepeatedLookup::next(int limitMs) {
     if (!running_) {
-        auto request = std::make_unique<Request>();
+        auto request = std::make_shared<Request>();
         request->name = host_;
-        request->hints.ai_family = family_;
-        request->hints.ai_socktype = SOCK_DGRAM;
-        request->control.ar_name = request->name.c_str();
-        request->control.ar_request = &request->hints;
-        gaicb* list[1] = {&request->control};
-        const int started = getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
-        if (started != 0) {
-            return FromError(started, errno);
-        }
+        request->family = family_;
+        StartLookup(request);
         running_ = std::move(request);
     }
-    gaicb* list[1] = {&running_->control};
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-        const long left = limitMs - MillisecondsSince(start);
-        if (gai_error(&running_->control) != EAI_INPROGRESS || left <= 0) {
-            break;
+    {
+        std::unique_lock<std::mutex> held(running_->lock);
+        running_->ended.wait_for(held, std::chrono::milliseconds(std::max(limitMs, 0)),
+                                 [this] { return running_->done; });
+        if (!running_->done) {
+            HostAddresses late;
+            late.outcome = HostAddresses::Outcome::TimedOut;
+            return late;
         }
-        const timespec wait{left / 1000, (left % 1000) * 1000000L};
-        gai_suspend(list, 1, &wait);  // ends early on completion or a signal
     }
-    const int error = gai_error(&running_->control);
-    if (error == EAI_INPROGRESS) {
-        HostAddresses late;
-        late.outcome = HostAddresses::Outcome::TimedOut;
-        return late;
+    const std::shared_ptr<Request> ended = std::move(running_);
+    if (ended->error == EAI_MEMORY ||
+        (ended->error == EAI_SYSTEM && ended->systemError == ENOMEM)) {
+        throw std::bad_alloc();
     }
-    const std::unique_ptr<Request> ended = std::move(running_);
-    if (error != 0) {
-        return FromError(error, errno);
+    if (ended->error != 0) {
+        return FromError(ended->error, ended->systemError);
     }
-    HostAddresses found = FromList(ended->control.ar_result);
-    freeaddrinfo(ended->control.ar_result);
-    return found;
+    return FromList(ended->result);
 }
 
 HostAddresses LookUpHost(const std::string& host, bool ipv6Only, int limitMs) {

@@ -166,6 +166,7 @@ void Rounds::send() {
             out.flush();  // each copy's lines as it goes, not all at the end
         }
     }
+    reporter_.beginCapped("send failures");
     for (const SendFailure& failure : sender.failures()) {
         if (failureLog_.tell(failure)) {
             reporter_.problem(kExitSendFailed, FailureText(failure));
@@ -173,6 +174,7 @@ void Rounds::send() {
             reporter_.raise(kExitSendFailed);
         }
     }
+    reporter_.endCapped();
     failureLog_.endRound();
 }
 

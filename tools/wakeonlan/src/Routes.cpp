@@ -105,9 +105,11 @@ void AskForHostNames(const WakeTable& table, const HostLookup& once) {
 void PlanRoutes(WakeTable& table, const HostLookup& lookUp,
                 std::span<const Settings* const> sharedLayers, Reporter& reporter) {
     InterfacesOnDemand interfaces;
+    reporter.beginCapped("destinations that cannot be sent to");
     for (WakeRoute& route : table.routes) {
         PlanRoute(route, lookUp, interfaces, sharedLayers, reporter);
     }
+    reporter.endCapped();
 }
 
 }  // namespace wol

@@ -7,8 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "wol/AddressText.h"
 #include "wol/Connect.h"
@@ -22,6 +29,11 @@ namespace wol {
 namespace {
 
 constexpr long long kAttemptIntervalMs = 1000;
+// How long an attempt is kept open while others wait for a descriptor: an
+// answer on a local network comes within milliseconds, across the world
+// within a few hundred.
+constexpr long long kShortestAttemptMs = 20;
+constexpr long long kLongestAttemptMs = 250;
 
 void SleepMs(long long ms) {
     if (ms <= 0) {
@@ -75,6 +87,7 @@ std::optional<WaitTarget> ParseWaitTarget(std::string_view text, std::string& er
             return std::nullopt;
         }
         target.port = *number;
+        target.portGiven = true;
     }
     std::string problem;
     if (target.host.empty() || !ParseAddressText(target.host, problem)) {
@@ -183,24 +196,85 @@ RoundAddresses AddressesToTry(const WaitSettings& settings, const WaitLookup& lo
     return round;
 }
 
-// "Connection refused" for an address given as such; for a name, each
-// address with its reason.
-std::string Reasons(const WaitSettings& settings, const RoundAddresses& round,
-                    const ConnectOutcome& outcome) {
-    if (settings.address) {
+// The endpoints of a round: each address on each port, the ports of one
+// address together.
+std::vector<sockaddr_storage> Endpoints(const WaitSettings& settings,
+                                        const std::vector<sockaddr_storage>& addresses) {
+    const std::vector<std::uint16_t> single = {settings.target.port};
+    const std::vector<std::uint16_t>& ports = settings.ports.empty() ? single : settings.ports;
+    std::vector<sockaddr_storage> endpoints;
+    endpoints.reserve(addresses.size() * ports.size());
+    for (const sockaddr_storage& address : addresses) {
+        for (const std::uint16_t port : ports) {
+            sockaddr_storage endpoint = address;
+            if (endpoint.ss_family == AF_INET6) {
+                reinterpret_cast<sockaddr_in6*>(&endpoint)->sin6_port = htons(port);
+            } else {
+                reinterpret_cast<sockaddr_in*>(&endpoint)->sin_port = htons(port);
+            }
+            endpoints.push_back(endpoint);
+        }
+    }
+    return endpoints;
+}
+
+std::uint16_t PortOf(const sockaddr_storage& endpoint) {
+    return ntohs(endpoint.ss_family == AF_INET6
+                     ? reinterpret_cast<const sockaddr_in6&>(endpoint).sin6_port
+                     : reinterpret_cast<const sockaddr_in&>(endpoint).sin_port);
+}
+
+// How many reasons a message lists; the rest are counted.
+constexpr std::size_t kMaxReasons = 100;
+
+// "Connection refused" for an address given as such on one port; otherwise
+// each endpoint tried with its reason, the first kMaxReasons of them.
+std::string Reasons(const WaitSettings& settings, const std::vector<sockaddr_storage>& endpoints,
+                    const std::string& problem, const ConnectOutcome& outcome) {
+    const bool onePort = settings.ports.size() <= 1;
+    if (settings.address && onePort && !outcome.errors.empty() &&
+        outcome.errors.front() != kNotTried) {
         return ConnectError(outcome.errors.front());
     }
     std::string reasons;
-    for (std::size_t i = 0; i < round.addresses.size(); ++i) {
-        const sockaddr_storage& address = round.addresses[i];
-        const std::string shown =
+    std::size_t listed = 0;
+    std::size_t more = 0;
+    for (std::size_t i = 0; i < endpoints.size(); ++i) {
+        if (outcome.errors[i] == kNotTried) {
+            continue;
+        }
+        if (listed == kMaxReasons) {
+            ++more;
+            continue;
+        }
+        ++listed;
+        const sockaddr_storage& address = endpoints[i];
+        std::string shown =
             address.ss_family == AF_INET6 ? "[" + AddressOnly(address) + "]" : AddressOnly(address);
+        if (!onePort) {
+            shown += " port " + std::to_string(PortOf(address));
+        }
         reasons += (reasons.empty() ? "" : "; ") + shown + ": " + ConnectError(outcome.errors[i]);
     }
-    if (!round.problem.empty()) {
-        reasons += (reasons.empty() ? "" : "; ") + round.problem;
+    if (more > 0) {
+        reasons += "; and " + std::to_string(more) + " more";
+    }
+    if (!problem.empty()) {
+        reasons += (reasons.empty() ? "" : "; ") + problem;
     }
     return reasons;
+}
+
+std::string PortsText(const WaitSettings& settings) {
+    if (settings.ports.size() <= 1) {
+        return "port " +
+               std::to_string(settings.ports.empty() ? settings.target.port : settings.ports[0]);
+    }
+    std::string text = "ports ";
+    for (std::size_t i = 0; i < settings.ports.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(settings.ports[i]);
+    }
+    return text;
 }
 
 }  // namespace
@@ -224,38 +298,65 @@ WaitResult WaitUntilUp(const WaitSettings& given, const WaitLookup& lookUp,
         }
     }
     std::string lastProblem;
+    // Where the next round begins: one that could not try every endpoint in
+    // its time leaves the rest to the next.
+    std::size_t firstOfRound = 0;
     for (;;) {
         // A name may resolve only once the device is up (mDNS), or resolve
         // to other addresses by then: it is looked up again in each round.
         const long long left = deadline - NowMs();
-        if (left <= 0) {
+        if (left <= 0 || (settings.stopped && settings.stopped())) {
             break;
         }
         const RoundAddresses round = AddressesToTry(
             settings, lookUp, static_cast<int>(std::min<long long>(left, kLookupLimitMs)));
         const long long attemptEnd = std::min(NowMs() + kAttemptIntervalMs, deadline);
         if (!round.addresses.empty()) {
+            std::vector<sockaddr_storage> endpoints = Endpoints(settings, round.addresses);
+            firstOfRound = firstOfRound < endpoints.size() ? firstOfRound : 0;
+            std::rotate(endpoints.begin(),
+                        endpoints.begin() + static_cast<std::ptrdiff_t>(firstOfRound),
+                        endpoints.end());
+            // Each attempt is given as long as every endpoint can still be
+            // tried before the deadline, a window of them at a time.
+            const long long fit = (deadline - NowMs()) * static_cast<long long>(AttemptWindow()) /
+                                  static_cast<long long>(endpoints.size());
             const ConnectOutcome outcome =
-                ConnectToAny(round.addresses, settings.target.port, attemptEnd);
+                ConnectToEach(endpoints, attemptEnd, settings.refusedIsUp,
+                              std::clamp(fit, kShortestAttemptMs, kLongestAttemptMs));
             if (outcome.answered >= 0) {
+                const sockaddr_storage& answered =
+                    endpoints[static_cast<std::size_t>(outcome.answered)];
                 result.status = kExitOk;
                 result.elapsedSeconds = elapsed();
                 result.message = shown + " is up after " + Seconds(result.elapsedSeconds);
-                if (!settings.address) {
-                    result.message +=
-                        " (" +
-                        AddressOnly(round.addresses[static_cast<std::size_t>(outcome.answered)]) +
-                        ")";
+                std::string detail = settings.address ? "" : AddressOnly(answered);
+                if (settings.ports.size() > 1) {
+                    detail += (detail.empty() ? "" : " ") + std::string("port ") +
+                              std::to_string(PortOf(answered));
+                }
+                if (!detail.empty()) {
+                    result.message += " (" + detail + ")";
                 }
                 return result;
             }
-            lastProblem = Reasons(settings, round, outcome);
+            firstOfRound = outcome.started < endpoints.size()
+                               ? (firstOfRound + outcome.started) % endpoints.size()
+                               : 0;
+            lastProblem = Reasons(settings, endpoints, round.problem, outcome);
         } else {
             lastProblem = round.problem;
         }
+        if (settings.neighbourAnswer && settings.neighbourAnswer(NowMs() - startMs)) {
+            result.status = kExitOk;
+            result.elapsedSeconds = elapsed();
+            result.message = shown + " is up after " + Seconds(result.elapsedSeconds) +
+                             " (its neighbour entry answered)";
+            return result;
+        }
         if (progress) {
-            progress(shown + " port " + std::to_string(settings.target.port) + ": not up after " +
-                     Seconds(elapsed()) + ": " + lastProblem);
+            progress(shown + " " + PortsText(settings) + ": not up after " + Seconds(elapsed()) +
+                     ": " + lastProblem);
         }
         if (NowMs() >= deadline) {
             break;
@@ -270,19 +371,134 @@ WaitResult WaitUntilUp(const WaitSettings& given, const WaitLookup& lookUp,
     }
     result.status = kExitNotUp;
     result.elapsedSeconds = elapsed();
-    result.message = shown + " did not answer in time: no connection to port " +
-                     std::to_string(settings.target.port) + " within " +
+    result.message = shown + " did not answer in time: no connection to " + PortsText(settings) +
+                     (settings.neighbourAnswer ? " and no neighbour answer" : "") + " within " +
                      std::to_string(settings.timeoutSeconds) + " s" +
                      (lastProblem.empty() ? "" : " (last: " + lastProblem + ")");
     return result;
 }
 
+namespace {
+
+// WaitUntilUp on a thread of its own, so that its attempts go on while the
+// first round's copies are still being sent. The resends and the lines it
+// has for -v are left to the thread that owns the output (finish).
+class WaitWatcher {
+  public:
+    WaitWatcher(const WaitSettings& settings, const WaitLookup& lookUp, long long startMs,
+                bool verbose)
+        : settings_(settings), startMs_(startMs) {
+        settings_.resendSeconds = 0;
+        settings_.stopped = [this] { return stop_.load(); };
+        resendSeconds_ = settings.resendSeconds;
+        try {
+            thread_ = std::thread([this, lookUp, verbose] {
+                WaitResult result;
+                try {
+                    result = WaitUntilUp(
+                        settings_, lookUp, [] {}, startMs_,
+                        verbose ? std::function<void(const std::string&)>(
+                                      [this](const std::string& line) {
+                                          const std::lock_guard<std::mutex> held(lock_);
+                                          lines_.push_back(line);
+                                          changed_.notify_one();
+                                      })
+                                : std::function<void(const std::string&)>());
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+                const std::lock_guard<std::mutex> held(lock_);
+                result_ = std::move(result);
+                done_ = true;
+                changed_.notify_one();
+            });
+        } catch (const std::system_error&) {
+            // No thread: the caller waits on its own.
+        }
+    }
+    ~WaitWatcher() { stop(); }
+    WaitWatcher(const WaitWatcher&) = delete;
+    WaitWatcher& operator=(const WaitWatcher&) = delete;
+
+    bool running() const { return thread_.joinable(); }
+
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    // Until the watch ends: sends the round again every resendSeconds after
+    // startMs, and hands each line it has to `progress`.
+    WaitResult finish(const std::function<void()>& resend,
+                      const std::function<void(const std::string&)>& progress) {
+        const long long every = static_cast<long long>(resendSeconds_) * 1000;
+        const long long deadline =
+            startMs_ + static_cast<long long>(settings_.timeoutSeconds) * 1000;
+        long long nextResend = every > 0 ? startMs_ + every : -1;
+        while (nextResend >= 0 && nextResend <= NowMs()) {
+            nextResend += every;  // a first round longer than the interval
+        }
+        std::unique_lock<std::mutex> held(lock_);
+        for (;;) {
+            while (!lines_.empty()) {
+                const std::string line = std::move(lines_.front());
+                lines_.erase(lines_.begin());
+                held.unlock();
+                progress(line);
+                held.lock();
+            }
+            if (done_) {
+                break;
+            }
+            if (nextResend >= 0 && NowMs() >= nextResend) {
+                held.unlock();
+                if (NowMs() < deadline) {
+                    resend();
+                }
+                held.lock();
+                while (nextResend <= NowMs()) {
+                    nextResend += every;
+                }
+                continue;
+            }
+            const auto until =
+                std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(nextResend >= 0 ? nextResend - NowMs() : 1000);
+            changed_.wait_until(held, until);
+        }
+        held.unlock();
+        thread_.join();
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        return result_;
+    }
+
+  private:
+    WaitSettings settings_;
+    long long startMs_;
+    unsigned resendSeconds_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+    bool done_ = false;
+    WaitResult result_;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+}  // namespace
+
 void WaitForDevice(const WaitSettings& settings, const WaitLookup& lookUp, Rounds& rounds,
-                   long long startMs, bool dryRun, bool verbose, Reporter& reporter) {
+                   const std::function<void()>& firstRound, long long startMs, bool dryRun,
+                   bool verbose, Reporter& reporter) {
     Writer& out = reporter.out();
-    const std::string where =
-        Escape(settings.target.host) + " port " + std::to_string(settings.target.port);
+    const std::string where = Escape(settings.target.host) + " " + PortsText(settings);
     if (dryRun) {
+        firstRound();
         if (!reporter.quiet()) {
             out << "then wait up to " << std::to_string(settings.timeoutSeconds) << " s for "
                 << where
@@ -293,7 +509,12 @@ void WaitForDevice(const WaitSettings& settings, const WaitLookup& lookUp, Round
         }
         return;
     }
+    // The attempts begin with the first copy, on a thread of their own that
+    // only connects and looks up; this one sends, and writes every line.
+    WaitWatcher watcher(settings, lookUp, startMs, verbose);
+    firstRound();
     if (!rounds.anyTaken()) {
+        watcher.stop();
         reporter.problem(kExitSendFailed, "nothing was sent: not waiting for " + where);
         return;
     }
@@ -302,20 +523,23 @@ void WaitForDevice(const WaitSettings& settings, const WaitLookup& lookUp, Round
             << "\n";
     }
     out.flush();  // what was sent is known before the wait
-    std::function<void(const std::string&)> progress;
-    if (verbose) {
-        progress = [&out](const std::string& line) {
-            out << line << '\n';
-            out.flush();
-        };
+    const auto resend = [&] {
+        rounds.send();
+        out.flush();
+    };
+    const auto progress = [&out](const std::string& line) {
+        out << line << '\n';
+        out.flush();
+    };
+    WaitResult result;
+    if (watcher.running()) {
+        result = watcher.finish(resend, progress);
+    } else {
+        // No thread could be had: the attempts begin now.
+        result = WaitUntilUp(settings, lookUp, resend, startMs,
+                             verbose ? std::function<void(const std::string&)>(progress)
+                                     : std::function<void(const std::string&)>());
     }
-    const WaitResult result = WaitUntilUp(
-        settings, lookUp,
-        [&] {
-            rounds.send();
-            out.flush();
-        },
-        startMs, progress);
     // Whether the device answered is the outcome; only a usage error wins
     // over it, as it needs fixing first.
     reporter.setStatus(reporter.status() == kExitUsage ? kExitUsage : result.status);

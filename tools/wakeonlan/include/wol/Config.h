@@ -10,8 +10,9 @@
 // Keys before the first section are the general keys. A later key replaces an
 // earlier one in the same section. Keys: address, interface, ipv6, raw,
 // unicast, port, count, delay, password-file, password (the last only in a
-// private file), and the relay's keys via, via-command, via-ip and
-// via-interface (RelayKeys.h).
+// private file), the relay's keys via, via-command, via-ip and
+// via-interface (RelayKeys.h), and in a section only host (HOST[:PORT],
+// where --wait-up looks for the device).
 #pragma once
 
 #include <cstdint>
@@ -139,6 +140,10 @@ struct ConfigFile {
     // "FILE, section [MAC]", for messages.
     std::string sectionOrigin(const mac::MacAddress& mac) const;
     bool hasSections() const { return !sections.empty(); }
+    // The host keys of sections (HOST[:PORT] as given), sorted by MAC, the
+    // last of each MAC; where --wait-up watches the device.
+    std::vector<std::pair<mac::MacAddress, std::string>> hosts;
+    const std::string* hostFor(const mac::MacAddress& mac) const;
 };
 
 struct ConfigParseOptions {

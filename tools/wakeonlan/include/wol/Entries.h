@@ -47,6 +47,9 @@ struct EntryList {
     std::vector<std::string> problems;  // the first kMaxProblemMessages, one line each, escaped
     std::size_t problemCount = 0;       // problems found, shown or not
     bool full = false;                  // kMaxDevices reached: nothing more is taken
+    // The name the first device was given: its list line's label, or the
+    // name it was looked up by ("" none). --wait-up watches it last.
+    std::string firstName;
 
     std::map<std::pair<std::string, std::uint16_t>, std::uint32_t> destinationIndex;
 };

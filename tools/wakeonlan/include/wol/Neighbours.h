@@ -19,6 +19,10 @@ struct Neighbour {
     sockaddr_storage address{};  // AF_INET or AF_INET6 (scope set for link-local)
     mac::MacAddress mac;
     std::uint16_t state = 0;  // NUD_*
+    // How long ago the kernel last heard from the device (an answer, or the
+    // entry's last update), and last had it confirmed reachable; -1 unknown.
+    long long seenAgoMs = -1;
+    long long confirmedAgoMs = -1;
 };
 
 // Whether an entry names a device: a permanent, reachable, stale, delayed or

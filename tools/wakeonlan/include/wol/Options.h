@@ -22,9 +22,13 @@ struct Options {
     std::vector<std::string_view> files;  // -f FILE ("-": standard input)
     Verbosity verbosity = Verbosity::Normal;
     std::optional<WaitSettings> wait;  // --wait, with --timeout and --resend
-    std::optional<unsigned> timeout;   // --timeout as given (with --via: also ssh's ConnectTimeout)
-    bool neighbours = false;           // --neighbours: list the devices of the neighbour tables
-    bool probe = false;                // --probe: fill the tables first
+    // --wait-up: `wait` holds no host yet; where to look is found for the
+    // one device (WatchTarget.h).
+    bool waitUp = false;
+    std::string name;                 // --name: the device's name, for --wait-up
+    std::optional<unsigned> timeout;  // --timeout as given (with --via: also ssh's ConnectTimeout)
+    bool neighbours = false;          // --neighbours: list the devices of the neighbour tables
+    bool probe = false;               // --probe: fill the tables first
     ListFormat format = ListFormat::Dorvale;
     bool formatGiven = false;
     bool dryRun = false;

@@ -62,6 +62,9 @@ class Writer {
     std::string buffer_;
 };
 
+// How many problems of one kind are told (as many as bad list entries).
+inline constexpr std::size_t kMaxProblemsTold = 100;
+
 // Every message of the command goes through here: a line "WakeOnLAN: TEXT"
 // on standard error, after what standard output holds so far (so that the
 // two keep their order on a terminal), and the exit status that the problems
@@ -81,12 +84,22 @@ class Reporter {
     // A problem: told, and the status raised to `status` at least.
     void problem(int status, std::string_view text) {
         raise(status);
+        if (capped_ && cappedTold_++ >= kMaxProblemsTold) {
+            ++cappedHidden_;
+            return;
+        }
         tell(text);
     }
     // "warning: TEXT", unless quiet.
     void warning(std::string_view text);
     // A note, unless quiet; the same note only once in a run.
     void note(const std::string& text);
+
+    // Problems of one kind that may come by the thousand (a destination
+    // each): between these two only the first kMaxProblemsTold are told, and
+    // the rest, counted, in one line "N more `what` not shown" at the end.
+    void beginCapped(std::string what);
+    void endCapped();
 
     void raise(int status) { status_ = std::max(status_, status); }
     // Sets the status, whatever it was (the outcome of --wait).
@@ -106,6 +119,10 @@ class Reporter {
     bool quiet_ = false;
     int status_ = kExitOk;
     std::set<std::string> notesShown_;
+    bool capped_ = false;
+    std::string cappedWhat_;
+    std::size_t cappedTold_ = 0;
+    std::size_t cappedHidden_ = 0;
 };
 
 }  // namespace wol

@@ -44,9 +44,10 @@ using HostLookup = std::function<HostAddresses(const std::string& host, bool ipv
 // How long a host name may take: the command's caller (Dorvale) waits for it.
 inline constexpr int kLookupLimitMs = 2000;
 
-// The system's resolver (getaddrinfo, run by getaddrinfo_a) given at most
+// The system's resolver (getaddrinfo, on a thread of its own) given at most
 // `limitMs`. A look-up that has not ended by then is left to finish on its
-// own thread, which ends with the process.
+// own thread, which ends with the process. Memory running out, for the
+// resolver or for the thread, is std::bad_alloc.
 HostAddresses LookUpHost(const std::string& host, bool ipv6Only, int limitMs = kLookupLimitMs);
 
 // `lookUp` asked once for each host name (and family): every later question
@@ -78,11 +79,12 @@ class RepeatedLookup {
     // waited for at most `limitMs`; TimedOut when it has not ended by then.
     HostAddresses next(int limitMs);
 
+    struct Request;  // shared with the look-up's thread
+
   private:
-    struct Request;
     std::string host_;
     int family_;
-    std::unique_ptr<Request> running_;
+    std::shared_ptr<Request> running_;
 };
 
 // The outcome of ResolveAddress: the exit status it calls for and, unless

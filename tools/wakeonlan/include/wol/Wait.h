@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "wol/Resolve.h"
 
@@ -23,6 +24,7 @@ inline constexpr unsigned kMaxWaitTimeout = 24 * 60 * 60;
 struct WaitTarget {
     std::string host;  // as given, without brackets and port
     std::uint16_t port = kDefaultWaitPort;
+    bool portGiven = false;
 };
 
 // "nas", "nas:2222", "192.168.1.5:22", "[fe80::1%eth0]:22", "2001:db8::5"
@@ -40,6 +42,14 @@ struct WaitSettings {
     unsigned scope = 0;
     // A target that is an address, as CheckWaitTarget found it.
     std::optional<sockaddr_storage> address;
+    // --wait-up: these ports on each address instead of target.port (empty:
+    // that one), a refused connection is an answer too, and so is
+    // `neighbourAnswer` saying yes (asked with the time since startMs).
+    std::vector<std::uint16_t> ports;
+    bool refusedIsUp = false;
+    std::function<bool(long long sinceStartMs)> neighbourAnswer;
+    // Asked before each round: true ends the wait (not up, no message).
+    std::function<bool()> stopped;
 };
 
 // Checks a target that is an address before anything is sent, and fills in
@@ -82,12 +92,15 @@ WaitResult WaitUntilUp(const WaitSettings& settings, const WaitLookup& lookUp,
 class Reporter;
 class Rounds;
 
-// --wait after the first round of `rounds`: waits for the device
-// (WaitUntilUp), sending the round again every resendSeconds, and tells
-// the outcome, which becomes the exit status unless a usage error was told.
-// A dry run only says what it would wait for; with nothing sent there is
-// nothing to wait for. `verbose`: the wait and each failed round are told.
+// --wait: sends the first round of `rounds` (`firstRound`, which also tells
+// what was sent) while the attempts already begin, waits for the device
+// (WaitUntilUp), sending the round again every resendSeconds after
+// `startMs`, and tells the outcome, which becomes the exit status unless a
+// usage error was told. A dry run only says what it would wait for; with
+// nothing sent there is nothing to wait for. `verbose`: the wait and each
+// failed round are told.
 void WaitForDevice(const WaitSettings& settings, const WaitLookup& lookUp, Rounds& rounds,
-                   long long startMs, bool dryRun, bool verbose, Reporter& reporter);
+                   const std::function<void()>& firstRound, long long startMs, bool dryRun,
+                   bool verbose, Reporter& reporter);
 
 }  // namespace wol
