@@ -21,6 +21,7 @@
 #include "platform/Errors.h"
 #include "platform/help/GuideDocument.h"
 #include "toolkit/EscapeKey.h"
+#include "toolkit/RememberedPlace.h"
 #include "toolkit/WindowAccessible.h"
 #include "toolkit/WindowFit.h"
 
@@ -133,7 +134,7 @@ class HelpViewer final : public QWidget {
             const QByteArray geometry =
                 QSettings().value(GeometryKey(options_.settingsGroup)).toByteArray();
             if (!geometry.isEmpty()) {
-                restoreGeometry(geometry);
+                RestoreRememberedPlace(this, geometry);
             }
         }
         if (!isMaximized() && !isFullScreen()) {
@@ -167,7 +168,8 @@ class HelpViewer final : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override {
         closing_ = true;
-        if (!options_.settingsGroup.empty() && (!options_.keepsPlace || options_.keepsPlace())) {
+        if (!options_.settingsGroup.empty() && WindowPlacesKnown() &&
+            (!options_.keepsPlace || options_.keepsPlace())) {
             QSettings().setValue(GeometryKey(options_.settingsGroup), saveGeometry());
         }
         QWidget::closeEvent(event);

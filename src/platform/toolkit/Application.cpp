@@ -62,7 +62,8 @@ Application* Application::Create(ApplicationAttributes attributes) {
     object->setObjectName(QStringLiteral("App"));
     auto* app = new Application(object, std::move(attributes));
     app->translations_ = std::make_unique<ToolkitTranslations>(app->attributes_.catalog);
-    QApplication::setApplicationDisplayName(QString::fromStdString(app->attributes_.title));
+    // No display name: Qt would add it to every window's title (" — Dorvale"), and each window
+    // is titled as its text says, no more.
     QApplication::setApplicationVersion(QString::fromStdString(app->versionNumber()));
     QApplication::setWindowIcon(ProgramIcon(app->attributes_.diskObject));
     app->applySavedLook();

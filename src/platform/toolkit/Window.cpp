@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "RememberedPlace.h"
 #include "WindowAccessible.h"
 #include "WindowFit.h"
 #include "WindowPlacement.h"
@@ -166,7 +167,7 @@ void Window::closeRequested() {
 
 void Window::saveGeometry() const {
     if (application_ == nullptr || attributes_.id.empty() || !widget()->isVisible() ||
-        application_->positionsForgotten()) {
+        application_->positionsForgotten() || !WindowPlacesKnown()) {
         return;
     }
     QSettings settings;
@@ -211,7 +212,7 @@ bool Window::restoreGeometry() {
     if (attributes_.dialog && !SavedPlaceOnAScreen(geometry)) {
         return false;
     }
-    return widget()->restoreGeometry(geometry);
+    return RestoreRememberedPlace(widget(), geometry);
 }
 
 }  // namespace platform
