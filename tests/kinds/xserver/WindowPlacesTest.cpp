@@ -21,6 +21,9 @@
 #include "GuiSteps.h"
 #include "ManagedDesktop.h"
 #include "ProgramFixture.h"
+#include "platform/Application.h"
+#include "platform/Window.h"
+#include "platform/help/HelpViewer.h"
 
 using namespace steps;
 
@@ -309,9 +312,11 @@ void WindowPlacesTest::hugeKeptPlacesAreBroughtOntoTheScreen() {
                  qPrintable(QLatin1String(name) + u' ' + Describe(dialog->geometry())));
         CloseDialog(cancel, dialog);
     }
-    XDo({"windowactivate", "--sync", QString::number(main->winId())});
-    QTRY_VERIFY(main->isActiveWindow());
-    XDo({"key", "F1"});
+    // What F1 does, without waiting for the window manager to give the main window the focus.
+    Program& program = running.program();
+    platform::OpenHelp(program.objects.App->helpFilePath(), "Main",
+                       program.objects.MainWindow->widget(),
+                       {.settingsGroup = program.objects.App->attributes().base});
     QWidget* help = nullptr;
     QTRY_VERIFY(Managed(help = Window("HelpViewer")));
     QVERIFY2(onScreen(help), qPrintable(Describe(help->geometry())));
