@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "FocusSpoken.h"
 #include "RememberedPlace.h"
 #include "WindowAccessible.h"
 #include "WindowFit.h"
@@ -113,7 +114,13 @@ void Window::setOpen(bool open) {
         }
     } else {
         saveGeometry();
+        const bool active = w->isActiveWindow();
         w->hide();
+        // The keyboard goes back to the window the dialog was opened over, as a desktop
+        // without a window manager would not do of its own.
+        if (QWidget* owner = w->parentWidget(); active && owner != nullptr && owner->isVisible()) {
+            owner->activateWindow();
+        }
     }
 }
 
@@ -143,7 +150,7 @@ void Window::setSleep(bool asleep) {
 
 void Window::setActiveObject(Object* object) {
     if (object != nullptr && object->widget() != nullptr) {
-        object->widget()->setFocus(Qt::OtherFocusReason);
+        MoveFocusSpoken(widget(), object->widget());
     }
 }
 

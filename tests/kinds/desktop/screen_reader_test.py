@@ -11,7 +11,11 @@ the recording stand-in), and checks through pyatspi:
   * that text put into the fields through EditableText counts as typed: Add confirms with it,
     and the list file gets it;
   * that a row selected through the Selection interface is the one the Edit window shows, and
-    that the list takes no selection while that window is open.
+    that the list takes no selection while that window is open;
+  * what is heard as keys are pressed: after each key of the list (the first Down, Ctrl+Up and
+    Ctrl+Down, Delete) the focus event names the device selected on the screen, Selection
+    returns it and rows whose entry moved are told by their new names; a refused Add names the
+    field that takes the focus, an accepted one the device added.
 Every daemon it starts ends with it, whatever the outcome. Exit status 77: skipped, with the
 reason on standard output.
 
@@ -28,6 +32,7 @@ import tempfile
 import time
 
 SKIP = 77
+XDOTOOL = "xdotool"
 # Long enough for any machine; a condition not met by then is a failure.
 DEADLINE = 30.0
 
@@ -408,6 +413,8 @@ def checks(walk, pyatspi, instance):
     check(selection.clearSelection() and selection.nSelectedChildren == 0,
           "the selection was not cleared")
 
+    spoken_keys(walk, pyatspi, main, devices)
+
     # The other windows are dialogs too.
     for item, title in (("About...", "About Dorvale"), ("MUI Settings...", "Toolkit settings")):
         menu_item = walk.find(pyatspi.ROLE_MENU_ITEM, item, root=main)
@@ -423,8 +430,107 @@ def checks(walk, pyatspi, instance):
     check(read_line(instance.stdout.fileno(), "the end of the program") == "saved",
           "the program did not save")
     saved = instance.stdout.read().decode()
-    check("Studio NAS| 01:02:03:04:05:06\n" in saved, "the list file holds %r" % saved)
+    check("Studio NAS| 01:02:03:04:05:06\n" in saved and "Kitchen| 02:00:00:00:53:09\n" in saved
+          and "Printer|" not in saved, "the list file holds %r" % saved)
     check(instance.wait(DEADLINE) == 0, "the program ended with %r" % instance.returncode)
+
+
+class Heard:
+    """The events a screen reader hears: focus moves and changes of names, in their order."""
+
+    KINDS = ("focus:", "object:property-change:accessible-name")
+
+    def __init__(self, pyatspi):
+        from gi.repository import GLib
+        self.pyatspi = pyatspi
+        self.context = GLib.MainContext.default()
+        self.events = []
+        for kind in self.KINDS:
+            pyatspi.Registry.registerEventListener(self.heard, kind)
+
+    def heard(self, event):
+        try:
+            self.events.append((event.type, event.source.getRoleName(), event.source.name))
+        except Exception as error:  # an object gone before its name was read
+            self.events.append((event.type, "gone", str(error)))
+
+    def pump(self):
+        while self.context.pending():
+            self.context.iteration(False)
+
+    def focused(self):
+        """The name of the object that the last focus event named."""
+        self.pump()
+        names = [name for kind, _, name in self.events if kind.startswith("focus")]
+        return names[-1] if names else None
+
+    def renamed(self):
+        self.pump()
+        return [name for kind, _, name in self.events if kind.endswith("accessible-name")]
+
+    def key(self, key):
+        """Presses a key as the user does and forgets what was heard before it."""
+        self.pump()
+        self.events = []
+        subprocess.run([XDOTOOL, "key", "--clearmodifiers", key], check=True)
+
+
+def spoken_keys(walk, pyatspi, main, devices):
+    """The keys of the list and of Add, each followed by what a screen reader hears: the
+    device that is selected on the screen, by name, and the rows whose entry moved."""
+    heard = Heard(pyatspi)
+    selection = devices.querySelection()
+
+    def selected():
+        return [selection.getSelectedChild(i).name for i in range(selection.nSelectedChildren)]
+
+    def after(key, name, renamed=(), selected_now=None):
+        heard.key(key)
+        wait_for(lambda: heard.focused() == name,
+                 "%s to name %r (heard %r)" % (key, name, heard.events))
+        for row in renamed:
+            wait_for(lambda: row in heard.renamed(),
+                     "%s to rename a row %r (heard %r)" % (key, row, heard.events))
+        wanted = [name] if selected_now is None else selected_now
+        check(selected() == wanted, "after %s the selection is %r" % (key, selected()))
+
+    rows = [devices.getChildAtIndex(i).name for i in range(devices.childCount)]
+    check(rows[:3] == ["NAS, 00:00:5e:00:53:01", "Printer, 00:00:5e:00:53:02",
+                       "Media player, 00:00:5e:00:53:03"], "the rows read %r" % rows)
+    check(devices.queryComponent().grabFocus(), "the list did not take the focus")
+    wait_for(lambda: devices.getState().contains(pyatspi.STATE_FOCUSED), "the list's focus")
+    after("Down", "NAS, 00:00:5e:00:53:01")  # the first Down selects entry 0
+    after("Down", "Printer, 00:00:5e:00:53:02")
+    after("ctrl+Down", "Printer, 00:00:5e:00:53:02", renamed=["Media player, 00:00:5e:00:53:03"])
+    check(devices.getChildAtIndex(2).name == "Printer, 00:00:5e:00:53:02",
+          "Ctrl+Down left %r" % devices.getChildAtIndex(2).name)
+    after("ctrl+Up", "Printer, 00:00:5e:00:53:02", renamed=["Printer, 00:00:5e:00:53:02"])
+    # Delete: the entry below takes the selection, and the rows below move up.
+    after("Delete", "Media player, 00:00:5e:00:53:03", renamed=["Media player, 00:00:5e:00:53:03"])
+    check(devices.childCount == len(rows) - 1, "%d rows after Delete" % devices.childCount)
+
+    # Add, refused while a MAC part is missing, then accepted: the field that takes the focus,
+    # then the device added, are heard.
+    heard.key("Tab")
+    wait_for(lambda: heard.focused() == "Add", "the Add button's focus")
+    heard.key("space")
+    add = walk.wait_window(pyatspi.ROLE_DIALOG, "Add device")
+    fields = fields_of(walk, pyatspi, add, "Add device")
+    wait_for(lambda: heard.focused() == "Name", "the Add window's name field")
+    for field, text in zip(fields, ["Kitchen", "02", "00", "", "00", "53", "09"]):
+        field.queryEditableText().setTextContents(text)
+    heard.key("shift+Tab")
+    heard.key("shift+Tab")
+    wait_for(lambda: heard.focused() == "Add", "the Add window's Add button")
+    after("space", "MAC address, part 3 of 6", selected_now=["Media player, 00:00:5e:00:53:03"])
+    fields[3].queryEditableText().setTextContents("00")
+    for _ in range(4):
+        heard.key("Tab")
+    wait_for(lambda: heard.focused() == "Add", "the Add window's Add button again")
+    after("space", "Kitchen, 02:00:00:00:53:09", selected_now=[])
+    walk.gone(pyatspi.ROLE_DIALOG, "Add device")
+    check(devices.getChildAtIndex(devices.childCount - 1).name == "Kitchen, 02:00:00:00:53:09",
+          "the last row is %r" % devices.getChildAtIndex(devices.childCount - 1).name)
 
 
 def fields_of(walk, pyatspi, window, title):
@@ -464,8 +570,11 @@ def main():
     parser.add_argument("--xvfb", required=True)
     parser.add_argument("--dbus-daemon", required=True)
     parser.add_argument("--bus-launcher", default="")
+    parser.add_argument("--xdotool", default="xdotool")
     parser.add_argument("--dump", action="store_true", help="print the tree and end")
     options = parser.parse_args()
+    global XDOTOOL
+    XDOTOOL = options.xdotool
     reason = missing(options)
     if reason:
         print("skipped:", reason)
