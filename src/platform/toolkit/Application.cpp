@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "Minimise.h"
 #include "ToolkitWindows.h"
 #include "WindowFit.h"
 #include "WindowPlacement.h"
@@ -192,11 +193,12 @@ void Application::setIconified(bool iconified) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Without a tray the main window stands for the application.
         if (main != nullptr) {
+            // Minimised, it stays shown: where nothing but a D-Bus Show could bring back a
+            // hidden window, hiding it could not be undone by the user.
             if (iconified) {
                 main->widget()->showMinimized();
             } else {
-                main->widget()->showNormal();
-                main->widget()->activateWindow();
+                ShowAgain(main->widget());
             }
         }
         return;
@@ -236,8 +238,9 @@ bool Application::windowsShown() const {
 
 void Application::windowRestored(Window* window) {
     // Restored from the task bar: the application is shown again.
-    if (iconified_ && !QSystemTrayIcon::isSystemTrayAvailable() && !attributes_.windows.empty() &&
-        window == attributes_.windows.front()) {
+    // Where the desktop does not tell of minimising, a state change says nothing of it.
+    if (iconified_ && !QSystemTrayIcon::isSystemTrayAvailable() && MinimiseIsUndoable() &&
+        !attributes_.windows.empty() && window == attributes_.windows.front()) {
         iconified_ = false;
     }
 }
