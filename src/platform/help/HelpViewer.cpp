@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "HelpLinks.h"
 #include "platform/Catalog.h"
 #include "platform/Errors.h"
 #include "platform/help/GuideDocument.h"
@@ -106,6 +107,8 @@ class HelpViewer final : public QWidget {
         contents_->setObjectName(QStringLiteral("HelpContentsButton"));
         text_->setOpenLinks(false);
         text_->setOpenExternalLinks(false);
+        // Tab moves from link to link; screen readers find them, and hear each one.
+        OfferHelpLinks(text_);
 
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(back_);

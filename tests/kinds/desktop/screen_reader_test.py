@@ -15,7 +15,9 @@ the recording stand-in), and checks through pyatspi:
   * what is heard as keys are pressed: after each key of the list (the first Down, Ctrl+Up and
     Ctrl+Down, Delete) the focus event names the device selected on the screen, Selection
     returns it and rows whose entry moved are told by their new names; a refused Add names the
-    field that takes the focus, an accepted one the device added.
+    field that takes the focus, an accepted one the device added;
+  * the help text's links through Hypertext and Hyperlink, and Tab from link to link, each
+    heard by its words.
 Every daemon it starts ends with it, whatever the outcome. Exit status 77: skipped, with the
 reason on standard output.
 
@@ -413,7 +415,8 @@ def checks(walk, pyatspi, instance):
     check(selection.clearSelection() and selection.nSelectedChildren == 0,
           "the selection was not cleared")
 
-    spoken_keys(walk, pyatspi, main, devices)
+    heard = Heard(pyatspi)
+    spoken_keys(walk, pyatspi, heard, devices)
 
     # The other windows are dialogs too.
     for item, title in (("About...", "About Dorvale"), ("MUI Settings...", "Toolkit settings")):
@@ -422,9 +425,9 @@ def checks(walk, pyatspi, instance):
         walk.press(menu_item)
         walk.wait_window(pyatspi.ROLE_DIALOG, title)
     say(instance, "help")
-    wait_for(lambda: any(walk.app.getChildAtIndex(i).getRole() == pyatspi.ROLE_DIALOG and
-                         walk.app.getChildAtIndex(i).name.startswith("Help")
-                         for i in range(walk.app.childCount)), "the help viewer as a dialog")
+    help_window = wait_for(lambda: walk.window(pyatspi.ROLE_DIALOG, "Help: Dorvale"),
+                           "the help viewer as a dialog")
+    help_links(walk, pyatspi, heard, help_window)
 
     say(instance, "quit")
     check(read_line(instance.stdout.fileno(), "the end of the program") == "saved",
@@ -475,10 +478,9 @@ class Heard:
         subprocess.run([XDOTOOL, "key", "--clearmodifiers", key], check=True)
 
 
-def spoken_keys(walk, pyatspi, main, devices):
+def spoken_keys(walk, pyatspi, heard, devices):
     """The keys of the list and of Add, each followed by what a screen reader hears: the
     device that is selected on the screen, by name, and the rows whose entry moved."""
-    heard = Heard(pyatspi)
     selection = devices.querySelection()
 
     def selected():
@@ -531,6 +533,34 @@ def spoken_keys(walk, pyatspi, main, devices):
     walk.gone(pyatspi.ROLE_DIALOG, "Add device")
     check(devices.getChildAtIndex(devices.childCount - 1).name == "Kitchen, 02:00:00:00:53:09",
           "the last row is %r" % devices.getChildAtIndex(devices.childCount - 1).name)
+
+
+def help_links(walk, pyatspi, heard, window):
+    """The help text offers its links as Hypertext, each a link object with its words as its
+    name and its target as its URI, and Tab moves from link to link, each heard by name."""
+    text = wait_for(lambda: next((node for node in walk.nodes(window)
+                                  if "Hypertext" in node.get_interfaces()), None),
+                    "a help text with links")
+    words = walk.text(text)
+    hypertext = text.queryHypertext()
+    check(hypertext.getNLinks() >= 3, "the help text has %d links" % hypertext.getNLinks())
+    links = []
+    for index in range(3):
+        link = hypertext.getLink(index)
+        target = link.getObject(0)
+        check(target.getRole() == pyatspi.ROLE_LINK, "link %d is a %s" % (index, target.getRoleName()))
+        check(words[link.startIndex:link.endIndex] == target.name,
+              "link %d reads %r in the text, %r as a link" %
+              (index, words[link.startIndex:link.endIndex], target.name))
+        check(link.getURI(0).startswith("node:"), "link %d leads to %r" % (index, link.getURI(0)))
+        check(hypertext.getLinkIndex(link.startIndex) == index, "the link at %d" % link.startIndex)
+        links.append(target.name)
+    check(text.queryComponent().grabFocus(), "the help text did not take the focus")
+    wait_for(lambda: text.getState().contains(pyatspi.STATE_FOCUSED), "the help text's focus")
+    for name in links:
+        heard.key("Tab")
+        wait_for(lambda: heard.focused() == name,
+                 "Tab to name the link %r (heard %r)" % (name, heard.events))
 
 
 def fields_of(walk, pyatspi, window, title):
