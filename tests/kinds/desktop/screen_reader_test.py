@@ -13,9 +13,9 @@ the recording stand-in), and checks through pyatspi:
   * that a row selected through the Selection interface is the one the Edit window shows, and
     that the list takes no selection while that window is open;
   * what is heard as keys are pressed: after each key of the list (the first Down, Ctrl+Up and
-    Ctrl+Down, Delete) the focus event names the device selected on the screen, Selection
-    returns it and rows whose entry moved are told by their new names; a refused Add names the
-    field that takes the focus, an accepted one the device added;
+    Ctrl+Down, Delete, a drag) the focus event names the device selected on the screen,
+    Selection returns it and rows whose entry moved are told by their new names; a refused Add
+    or Edit names the field that has the focus, an accepted Add the device added;
   * the help text's links through Hypertext and Hyperlink, and Tab from link to link, each
     heard by its words.
 Every daemon it starts ends with it, whatever the outcome. Exit status 77: skipped, with the
@@ -511,6 +511,26 @@ def spoken_keys(walk, pyatspi, heard, devices):
     after("Delete", "Media player, 00:00:5e:00:53:03", renamed=["Media player, 00:00:5e:00:53:03"])
     check(devices.childCount == len(rows) - 1, "%d rows after Delete" % devices.childCount)
 
+    # A drag of the selected entry below the last one, with the pointer as the user drags.
+    def extents(row):
+        return devices.getChildAtIndex(row).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    start, last = extents(1), extents(devices.childCount - 1)
+    x, y = start.x + start.width // 2, start.y + start.height // 2
+    to = last.y + last.height * 3 // 4
+    heard.key("shift")  # forgets what was heard
+    subprocess.run([XDOTOOL, "mousemove", str(x), str(y), "mousedown", "1"], check=True)
+    for step in range(1, 11):
+        subprocess.run([XDOTOOL, "mousemove", str(x), str(y + (to - y) * step // 10)], check=True)
+    subprocess.run([XDOTOOL, "mouseup", "1"], check=True)
+    wait_for(lambda: devices.getChildAtIndex(devices.childCount - 1).name ==
+             "Media player, 00:00:5e:00:53:03", "the drag to move the entry to the end")
+    wait_for(lambda: heard.focused() == "Media player, 00:00:5e:00:53:03",
+             "the drag to name the entry dragged (heard %r)" % heard.events)
+    wait_for(lambda: devices.getChildAtIndex(1).name in heard.renamed(),
+             "the drag to rename the row below (heard %r)" % heard.events)
+    check(selected() == ["Media player, 00:00:5e:00:53:03"],
+          "after the drag the selection is %r" % selected())
+
     # Add, refused while a MAC part is missing, then accepted: the field that takes the focus,
     # then the device added, are heard.
     heard.key("Tab")
@@ -525,6 +545,11 @@ def spoken_keys(walk, pyatspi, heard, devices):
     heard.key("shift+Tab")
     wait_for(lambda: heard.focused() == "Add", "the Add window's Add button")
     after("space", "MAC address, part 3 of 6", selected_now=["Media player, 00:00:5e:00:53:03"])
+    # Pressed through the screen reader, the focus in that field already: told again.
+    heard.key("shift")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Add", root=add))
+    wait_for(lambda: heard.focused() == "MAC address, part 3 of 6",
+             "a refusal to name the field that keeps the focus (heard %r)" % heard.events)
     fields[3].queryEditableText().setTextContents("00")
     for _ in range(4):
         heard.key("Tab")
@@ -533,6 +558,23 @@ def spoken_keys(walk, pyatspi, heard, devices):
     walk.gone(pyatspi.ROLE_DIALOG, "Add device")
     check(devices.getChildAtIndex(devices.childCount - 1).name == "Kitchen, 02:00:00:00:53:09",
           "the last row is %r" % devices.getChildAtIndex(devices.childCount - 1).name)
+
+    # Edit, refused for an empty name: the name field, which has the focus, is heard.
+    after("Up", "Kitchen, 02:00:00:00:53:09")  # the first Up selects the last entry
+    heard.key("Tab")
+    heard.key("Tab")
+    wait_for(lambda: heard.focused() == "Edit", "the Edit button's focus")
+    heard.key("space")
+    edit = walk.wait_window(pyatspi.ROLE_DIALOG, "Edit device")
+    fields = fields_of(walk, pyatspi, edit, "Edit device")
+    wait_for(lambda: heard.focused() == "Name", "the Edit window's name field")
+    fields[0].queryEditableText().setTextContents("")
+    heard.key("shift")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Edit", root=edit))
+    wait_for(lambda: heard.focused() == "Name",
+             "the refused Edit to name the name field (heard %r)" % heard.events)
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Cancel", root=edit))
+    walk.gone(pyatspi.ROLE_DIALOG, "Edit device")
 
 
 def help_links(walk, pyatspi, heard, window):
