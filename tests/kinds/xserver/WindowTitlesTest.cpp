@@ -10,6 +10,7 @@
 #include "GuiSteps.h"
 #include "ManagedDesktop.h"
 #include "ProgramFixture.h"
+#include "platform/help/HelpViewer.h"
 
 using namespace steps;
 
@@ -60,6 +61,12 @@ void WindowTitlesTest::everyWindowIsTitledAsItsTextSays_data() {
     QTest::newRow("settings") << "ToolkitSettingsWindow"
                               << "Toolkit settings"
                               << std::function<void()>(menu("MenuMuiSettings"));
+    // What F1 does in the main window.
+    QTest::newRow("help") << "HelpViewer"
+                          << "Help: Dorvale" << std::function<void()>([] {
+                                 platform::OpenHelp(DORVALE_SHIPPED_GUIDE, "Main",
+                                                    RunningProgram::find<QWidget>("MainWindow"));
+                             });
 }
 
 void WindowTitlesTest::everyWindowIsTitledAsItsTextSays() {
