@@ -21,7 +21,12 @@ class ListAnnouncer : public QObject {
         pending_.setSingleShot(true);
         pending_.setInterval(0);
         connect(&pending_, &QTimer::timeout, this, &ListAnnouncer::announce);
-        const auto soon = [this] { pending_.start(); };
+        // Without a screen reader there is no one to tell, and nothing told before to mend.
+        const auto soon = [this] {
+            if (QAccessible::isActive()) {
+                pending_.start();
+            }
+        };
         QItemSelectionModel* selection = view->selectionModel();
         connect(selection, &QItemSelectionModel::currentChanged, this, soon);
         connect(selection, &QItemSelectionModel::selectionChanged, this, soon);
@@ -41,7 +46,7 @@ class ListAnnouncer : public QObject {
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
             pending_.start();
         }
         return false;
@@ -50,8 +55,10 @@ class ListAnnouncer : public QObject {
   private:
     // Every row from `first` on may now show another entry.
     void rowsChanged(int first) {
-        first_ = std::min(first_, first);
-        pending_.start();
+        if (QAccessible::isActive()) {
+            first_ = std::min(first_, first);
+            pending_.start();
+        }
     }
 
     void announce() {
