@@ -590,7 +590,8 @@ def help_links(walk, pyatspi, heard, window):
     for index in range(3):
         link = hypertext.getLink(index)
         target = link.getObject(0)
-        check(target.getRole() == pyatspi.ROLE_LINK, "link %d is a %s" % (index, target.getRoleName()))
+        check(target.getRole() == pyatspi.ROLE_LINK,
+              "link %d is a %s" % (index, target.getRoleName()))
         check(words[link.startIndex:link.endIndex] == target.name,
               "link %d reads %r in the text, %r as a link" %
               (index, words[link.startIndex:link.endIndex], target.name))
