@@ -185,7 +185,10 @@ long Application::callHook(const Hook& hook, long actionCode) {
 }
 
 void Application::setIconified(bool iconified) {
-    if (iconified == iconified_) {
+    // Where the desktop never says that the user brought a minimised window back, or minimised
+    // it, the state kept here may be stale: Hide and Show then always do their part.
+    const bool stateKnown = MinimiseIsUndoable() || QSystemTrayIcon::isSystemTrayAvailable();
+    if (iconified == iconified_ && stateKnown) {
         return;
     }
     iconified_ = iconified;

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GuiSteps.h"
 #include "ProgramFixture.h"
@@ -55,16 +56,25 @@ int CallPort(const char* method) {
     return gdbus.exitStatus() == QProcess::NormalExit ? gdbus.exitCode() : -1;
 }
 
+// The program's requests to its windows' xdg_toplevel objects that hold `call`, as written.
+std::vector<std::string> Requests(const std::string& call) {
+    std::ifstream in(gRequests);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("-> xdg_toplevel@") != std::string::npos &&
+            line.find(call) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
 // The titles the program gave its windows, in the order it gave them.
 QStringList TitlesSet() {
-    std::ifstream in(gRequests);
     QStringList titles;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t call = line.find(".set_title(\"");
-        if (call != std::string::npos && line.find("xdg_toplevel@") != std::string::npos) {
-            const std::size_t from = call + 12;
-            titles << QString::fromStdString(line.substr(from, line.rfind("\")") - from));
-        }
+    for (const std::string& line : Requests(".set_title(\"")) {
+        const std::size_t from = line.find(".set_title(\"") + 12;
+        titles << QString::fromStdString(line.substr(from, line.rfind("\")") - from));
     }
     return titles;
 }
@@ -94,11 +104,15 @@ void WaylandTest::hideLeavesTheMainWindowShownAndShowBringsItBack() {
     QTRY_VERIFY(OnScreen(main));
     QVERIFY(!(main->windowState() & Qt::WindowMinimized));
 
-    // The same through the port alone, twice over.
+    // The same through the port alone, twice over; a second Hide, as after the user brought
+    // the window back from the compositor's task bar, which the program never learns of.
     for (int round = 0; round < 2; ++round) {
         QCOMPARE(CallPort("Hide"), 0);
         QTRY_VERIFY(app->isIconified());
         QVERIFY(main->isVisible());
+        const std::size_t asked = Requests(".set_minimized(").size();
+        QCOMPARE(CallPort("Hide"), 0);
+        QTRY_COMPARE(Requests(".set_minimized(").size(), asked + 1);
         QCOMPARE(CallPort("Show"), 0);
         QTRY_VERIFY(!app->isIconified() && OnScreen(main));
     }
