@@ -185,10 +185,10 @@ long Application::callHook(const Hook& hook, long actionCode) {
 }
 
 void Application::setIconified(bool iconified) {
-    // Where the desktop never says that the user brought a minimised window back, or minimised
-    // it, the state kept here may be stale: Hide and Show then always do their part.
+    // Where the desktop never says that the user brought a minimised window back, the state
+    // kept here may be stale: Hide then always asks again.
     const bool stateKnown = MinimiseIsUndoable() || QSystemTrayIcon::isSystemTrayAvailable();
-    if (iconified == iconified_ && stateKnown) {
+    if (iconified == iconified_ && (stateKnown || !iconified)) {
         return;
     }
     iconified_ = iconified;

@@ -116,6 +116,17 @@ void WaylandTest::hideLeavesTheMainWindowShownAndShowBringsItBack() {
         QCOMPARE(CallPort("Show"), 0);
         QTRY_VERIFY(!app->isIconified() && OnScreen(main));
     }
+
+    // A device window open over the main window stays open through Hide and Show.
+    Click("AddButton");
+    QWidget* add = RunningProgram::find<QWidget>("AddWindow");
+    QTRY_VERIFY(OnScreen(add));
+    QCOMPARE(CallPort("Hide"), 0);
+    QCOMPARE(CallPort("Show"), 0);
+    QTRY_VERIFY(OnScreen(main));
+    QTRY_VERIFY(OnScreen(add));
+    Click("AddCancelButton");
+    QTRY_VERIFY(!add->isVisible());
     QCOMPARE(running.quit(), 0);
 }
 
