@@ -462,5 +462,15 @@ Replace it with the list shown in this window, or quit and keep the other progra
         <extracomment>Name that screen readers read for one of the six two-character fields of the MAC address in the Add and Edit windows; it is not shown on the screen. %1 is the field's number from the left, %2 the number of fields (6).</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message id="dorvale-165">
+        <source>P</source>
+        <extracomment>The key that opens the Project menu with Alt: one letter or digit, best one of the menu's title, where it is underlined; a key that is not in the title is shown after it in brackets. Neither the MUI menu nor a button of the main window may have the same key.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-166">
+        <source>M</source>
+        <extracomment>The key that opens the MUI menu with Alt: one letter or digit, best one of &quot;MUI&quot;, where it is underlined; a key that is not in the title is shown after it in brackets. Neither the Project menu nor a button of the main window may have the same key.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 
 #include "FocusSpoken.h"
 #include "RememberedPlace.h"
+#include "TextEscapes.h"
 #include "WindowAccessible.h"
 #include "WindowFit.h"
 #include "WindowPlacement.h"
@@ -57,7 +58,7 @@ Window* Window::Create(const WindowAttributes& attributes) {
     }
     auto* widget = new WindowWidget;
     widget->setObjectName(QString::fromStdString(attributes.objectName));
-    widget->setWindowTitle(QString::fromStdString(attributes.title));
+    widget->setWindowTitle(PlainTitle(QString::fromStdString(attributes.title)));
     widget->setProperty("screenTitle", QString::fromStdString(attributes.screenTitle));
     widget->setProperty("windowId", QString::fromStdString(attributes.id));
     auto* layout = new QVBoxLayout(widget);
