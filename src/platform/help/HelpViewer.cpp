@@ -210,6 +210,8 @@ class HelpViewer final : public QWidget {
                 PlainTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpPageTitle))
                                .arg(FromUtf8(node->title))));
             text_->setHtml(RenderNode(*node));
+            // A screen reader names the text by the page it shows.
+            text_->setAccessibleName(FromUtf8(node->title));
         } else {
             showNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpNoPage)).arg(name));
         }
@@ -226,6 +228,7 @@ class HelpViewer final : public QWidget {
     void showNote(const QString& note) {
         setWindowTitle(PlainTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpTitle))));
         text_->setPlainText(note);
+        text_->setAccessibleName(QString::fromUtf8(CatText(options_.catalog, texts::kHelpTitle)));
     }
 
     void updateButtons() {

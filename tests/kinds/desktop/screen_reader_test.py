@@ -13,7 +13,7 @@ the recording stand-in), and checks through pyatspi:
   * that a row selected through the Selection interface is the one the Edit window shows, and
     that the list takes no selection while that window is open;
   * what is heard as keys are pressed: after each key of the list (the first Down, Ctrl+Up and
-    Ctrl+Down, Delete, a drag) the focus event names the device selected on the screen,
+    Ctrl+Down, Delete, a drag, Remove) the focus event names the device selected on the screen,
     Selection returns it and rows whose entry moved are told by their new names; a refused Add
     or Edit names the field that has the focus, an accepted Add the device added;
   * the help text's links through Hypertext and Hyperlink, and Tab from link to link, each
@@ -416,7 +416,7 @@ def checks(walk, pyatspi, instance):
           "the selection was not cleared")
 
     heard = Heard(pyatspi)
-    spoken_keys(walk, pyatspi, heard, devices)
+    spoken_keys(walk, pyatspi, heard, main, devices)
 
     # The other windows are dialogs too.
     for item, title in (("About...", "About Dorvale"), ("MUI Settings...", "Toolkit settings")):
@@ -434,7 +434,8 @@ def checks(walk, pyatspi, instance):
           "the program did not save")
     saved = instance.stdout.read().decode()
     check("Studio NAS| 01:02:03:04:05:06\n" in saved and "Kitchen| 02:00:00:00:53:09\n" in saved
-          and "Printer|" not in saved, "the list file holds %r" % saved)
+          and "Printer|" not in saved and "Media player|" not in saved,
+          "the list file holds %r" % saved)
     check(instance.wait(DEADLINE) == 0, "the program ended with %r" % instance.returncode)
 
 
@@ -478,7 +479,7 @@ class Heard:
         subprocess.run([XDOTOOL, "key", "--clearmodifiers", key], check=True)
 
 
-def spoken_keys(walk, pyatspi, heard, devices):
+def spoken_keys(walk, pyatspi, heard, main, devices):
     """The keys of the list and of Add, each followed by what a screen reader hears: the
     device that is selected on the screen, by name, and the rows whose entry moved."""
     selection = devices.querySelection()
@@ -531,6 +532,14 @@ def spoken_keys(walk, pyatspi, heard, devices):
     check(selected() == ["Media player, 00:00:5e:00:53:03"],
           "after the drag the selection is %r" % selected())
 
+    # Remove, pressed through the screen reader: the entry above takes the selection.
+    heard.key("shift")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Remove", root=main))
+    wait_for(lambda: heard.focused() == "Studio NAS, 01:02:03:04:05:06",
+             "Remove to name the entry selected now (heard %r)" % heard.events)
+    check(selected() == ["Studio NAS, 01:02:03:04:05:06"],
+          "after Remove the selection is %r" % selected())
+
     # Add, refused while a MAC part is missing, then accepted: the field that takes the focus,
     # then the device added, are heard.
     heard.key("Tab")
@@ -544,7 +553,7 @@ def spoken_keys(walk, pyatspi, heard, devices):
     heard.key("shift+Tab")
     heard.key("shift+Tab")
     wait_for(lambda: heard.focused() == "Add", "the Add window's Add button")
-    after("space", "MAC address, part 3 of 6", selected_now=["Media player, 00:00:5e:00:53:03"])
+    after("space", "MAC address, part 3 of 6", selected_now=["Studio NAS, 01:02:03:04:05:06"])
     # Pressed through the screen reader, the focus in that field already: told again.
     heard.key("shift")
     walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Add", root=add))
@@ -583,6 +592,7 @@ def help_links(walk, pyatspi, heard, window):
     text = wait_for(lambda: next((node for node in walk.nodes(window)
                                   if "Hypertext" in node.get_interfaces()), None),
                     "a help text with links")
+    check(text.name == "Dorvale", "the help text is named %r, not by its page" % text.name)
     words = walk.text(text)
     hypertext = text.queryHypertext()
     check(hypertext.getNLinks() >= 3, "the help text has %d links" % hypertext.getNLinks())
