@@ -15,7 +15,7 @@ the recording stand-in), and checks through pyatspi:
   * what is heard as keys are pressed: after each key of the list (the first Down, Ctrl+Up and
     Ctrl+Down, Delete, a drag, Remove) the focus event names the device selected on the screen,
     Selection returns it and rows whose entry moved are told by their new names; a refused Add
-    or Edit names the field that has the focus, an accepted Add the device added;
+    or Edit names the field that has the focus, an accepted one the device added or changed;
   * the help text's links through Hypertext and Hyperlink, and Tab from link to link, each
     heard by its words.
 Every daemon it starts ends with it, whatever the outcome. Exit status 77: skipped, with the
@@ -433,7 +433,7 @@ def checks(walk, pyatspi, instance):
     check(read_line(instance.stdout.fileno(), "the end of the program") == "saved",
           "the program did not save")
     saved = instance.stdout.read().decode()
-    check("Studio NAS| 01:02:03:04:05:06\n" in saved and "Kitchen| 02:00:00:00:53:09\n" in saved
+    check("Studio NAS| 01:02:03:04:05:06\n" in saved and "Pantry| 02:00:00:00:53:09\n" in saved
           and "Printer|" not in saved and "Media player|" not in saved,
           "the list file holds %r" % saved)
     check(instance.wait(DEADLINE) == 0, "the program ended with %r" % instance.returncode)
@@ -582,8 +582,14 @@ def spoken_keys(walk, pyatspi, heard, main, devices):
     walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Edit", root=edit))
     wait_for(lambda: heard.focused() == "Name",
              "the refused Edit to name the name field (heard %r)" % heard.events)
-    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Cancel", root=edit))
+    # Accepted: the list has the focus on the device changed, at its place, none selected.
+    fields[0].queryEditableText().setTextContents("Pantry")
+    heard.key("shift")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Edit", root=edit))
     walk.gone(pyatspi.ROLE_DIALOG, "Edit device")
+    wait_for(lambda: heard.focused() == "Pantry, 02:00:00:00:53:09",
+             "the accepted Edit to name the device changed (heard %r)" % heard.events)
+    check(selected() == [], "after Edit the selection is %r" % selected())
 
 
 def help_links(walk, pyatspi, heard, window):
