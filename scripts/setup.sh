@@ -32,6 +32,8 @@ packages=(
     openssh-client openssh-server
     qt6-translations-l10n
     xvfb openbox xdotool x11-utils
+    # The Wayland test: a headless compositor and Qt's plugin for it.
+    weston qt6-wayland
     # The screen reader test: the accessibility bus and registry, read through pyatspi.
     at-spi2-core python3-pyatspi
     # dbus-launch: the bus the D-Bus library would start of its own, which a test makes sure

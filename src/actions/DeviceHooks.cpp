@@ -35,9 +35,12 @@ void ConfirmAdd(const Objects& o) {
     if (!CheckDeviceFields(AddDialog(o), t)) {
         return;
     }
-    o.DeviceListView->insert(BuildDeviceEntry(t.name, t.parts), platform::ListView::kInsertBottom);
+    // The selection is cleared first, so that the list's keyboard place goes to the new entry.
     o.DeviceListView->setActive(platform::ListView::kActiveOff);
+    o.DeviceListView->insert(BuildDeviceEntry(t.name, t.parts), platform::ListView::kInsertBottom);
     CloseDialog(o, o.AddWindow);
+    // The list takes the focus on the new entry: a screen reader names the device added.
+    o.MainWindow->setActiveObject(o.DeviceListView);
 }
 
 void ConfirmEdit(const Objects& o) {
@@ -50,9 +53,10 @@ void ConfirmEdit(const Objects& o) {
     const long position = o.DeviceListView->active();
     const std::string entry = BuildDeviceEntry(t.name, t.parts);
     o.DeviceListView->remove(platform::ListView::kRemoveActive);
-    o.DeviceListView->insert(entry, position);
     o.DeviceListView->setActive(platform::ListView::kActiveOff);
+    o.DeviceListView->insert(entry, position);
     CloseDialog(o, o.EditWindow);
+    o.MainWindow->setActiveObject(o.DeviceListView);
 }
 
 void OpenEdit(const Objects& o) {

@@ -17,10 +17,12 @@
 #include <variant>
 #include <vector>
 
+#include "HelpLinks.h"
 #include "platform/Catalog.h"
 #include "platform/Errors.h"
 #include "platform/help/GuideDocument.h"
 #include "toolkit/EscapeKey.h"
+#include "toolkit/RememberedPlace.h"
 #include "toolkit/TextEscapes.h"
 #include "toolkit/WindowAccessible.h"
 #include "toolkit/WindowFit.h"
@@ -106,6 +108,8 @@ class HelpViewer final : public QWidget {
         contents_->setObjectName(QStringLiteral("HelpContentsButton"));
         text_->setOpenLinks(false);
         text_->setOpenExternalLinks(false);
+        // Tab moves from link to link; screen readers find them, and hear each one.
+        OfferHelpLinks(text_);
 
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(back_);
@@ -134,7 +138,7 @@ class HelpViewer final : public QWidget {
             const QByteArray geometry =
                 QSettings().value(GeometryKey(options_.settingsGroup)).toByteArray();
             if (!geometry.isEmpty()) {
-                restoreGeometry(geometry);
+                RestoreRememberedPlace(this, geometry);
             }
         }
         if (!isMaximized() && !isFullScreen()) {
@@ -171,7 +175,8 @@ class HelpViewer final : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override {
         closing_ = true;
-        if (!options_.settingsGroup.empty() && (!options_.keepsPlace || options_.keepsPlace())) {
+        if (!options_.settingsGroup.empty() && WindowPlacesKnown() &&
+            (!options_.keepsPlace || options_.keepsPlace())) {
             QSettings().setValue(GeometryKey(options_.settingsGroup), saveGeometry());
         }
         QWidget::closeEvent(event);
@@ -208,6 +213,8 @@ class HelpViewer final : public QWidget {
                 PlainTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpPageTitle))
                                .arg(FromUtf8(node->title))));
             text_->setHtml(RenderNode(*node));
+            // A screen reader names the text by the page it shows.
+            text_->setAccessibleName(FromUtf8(node->title));
         } else {
             showNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpNoPage)).arg(name));
         }
@@ -224,6 +231,7 @@ class HelpViewer final : public QWidget {
     void showNote(const QString& note) {
         setWindowTitle(PlainTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpTitle))));
         text_->setPlainText(note);
+        text_->setAccessibleName(QString::fromUtf8(CatText(options_.catalog, texts::kHelpTitle)));
     }
 
     void updateButtons() {

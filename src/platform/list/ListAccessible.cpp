@@ -155,6 +155,17 @@ class AccessibleList : public QAccessibleWidget, public AccessibleSelection {
         return true;
     }
 
+    void tellRenamed(int first) {
+        const int count = childCount();
+        for (auto known = rows_.cbegin(); known != rows_.cend(); ++known) {
+            if (known.key() >= first && known.key() < count) {
+                QAccessibleEvent event(view_, QAccessible::NameChanged);
+                event.setChild(known.key());
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
+
   private:
     int selectedRow() const {
         const QModelIndexList rows = view_->selectionModel() != nullptr
@@ -169,6 +180,12 @@ class AccessibleList : public QAccessibleWidget, public AccessibleSelection {
 };
 
 }  // namespace
+
+void TellRowsRenamed(QAbstractItemView* view, int first) {
+    if (auto* list = dynamic_cast<AccessibleList*>(QAccessible::queryAccessibleInterface(view))) {
+        list->tellRenamed(first);
+    }
+}
 
 QAccessibleInterface* ListAccessibleFactory(const QString&, QObject* object) {
     auto* view = dynamic_cast<ListRowsView*>(object);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListRowsView.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QDragMoveEvent>
@@ -348,17 +347,6 @@ void ListRowsView::initViewItemOption(QStyleOptionViewItem* option) const {
     QAbstractItemView::initViewItemOption(option);
     // A selected row is drawn selected across its whole width.
     option->showDecorationSelected = true;
-}
-
-// Screen readers hear of the entry that the keyboard moves to; the base view
-// cannot name it as a row of this view.
-void ListRowsView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QAbstractItemView::currentChanged(current, previous);
-    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(current.row());
-        QAccessible::updateAccessibility(&event);
-    }
 }
 
 void ListRowsView::paintEvent(QPaintEvent* event) {

@@ -53,7 +53,6 @@ class ListRowsView : public QAbstractItemView {
     void scrollContentsBy(int dx, int dy) override;
     QSize viewportSizeHint() const override;
     void initViewItemOption(QStyleOptionViewItem* option) const override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;

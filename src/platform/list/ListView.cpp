@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "ListAccessible.h"
+#include "ListAnnouncer.h"
 #include "ListModel.h"
 #include "ListRowsView.h"
 
@@ -52,6 +53,7 @@ ListView* ListView::Create(const ListViewAttributes& attributes) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AnnounceListChanges(view);
     view->setTabKeyNavigation(false);  // Tab moves on to the buttons
     if (attributes.dragSortable) {
         view->setDragEnabled(true);
@@ -69,6 +71,13 @@ void ListView::insert(std::string_view text, long position) {
     const long at =
         (position == kInsertBottom || position > count || position < 0) ? count : position;
     model_->insertAt(std::size_t(at), text);
+    // The keyboard's place is the new entry, selected or not: a screen reader names it when
+    // the list has the focus.
+    auto* view = static_cast<QAbstractItemView*>(widget());
+    if (!view->selectionModel()->hasSelection()) {
+        view->selectionModel()->setCurrentIndex(model_->index(int(at), 0),
+                                                QItemSelectionModel::NoUpdate);
+    }
 }
 
 void ListView::remove(long position) {
@@ -114,7 +123,8 @@ long ListView::active() const {
 void ListView::setActive(long position) {
     auto* view = static_cast<QAbstractItemView*>(widget());
     if (position < 0 || position >= entries()) {
-        view->selectionModel()->clear();
+        // The keyboard's place stays where it is.
+        view->selectionModel()->clearSelection();
         return;
     }
     const QModelIndex index = model_->index(int(position), 0);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AccessibleSelection.h"
 
+#include "AccessibleHypertext.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -72,20 +74,8 @@ AccessibleSelection* SelectionAt(const QString& path) {
                                                   : nullptr;
 }
 
-// An object reference as AT-SPI writes it: the bus name and the object's path.
-QVariant Reference(const QDBusConnection& bus, QAccessibleInterface* object) {
-    const QString path = object != nullptr
-                             ? kObjectsPath + u'/' + QString::number(QAccessible::uniqueId(object))
-                             : kNullPath;
-    QDBusArgument reference;
-    reference.beginStructure();
-    reference << bus.baseService() << QDBusObjectPath(path);
-    reference.endStructure();
-    return QVariant::fromValue(reference);
-}
-
-// The interfaces that Qt names for an object, and Selection.
-QStringList InterfacesWithSelection(QAccessibleInterface* object) {
+// The interfaces that Qt names for an object, and those the stand-in adds.
+QStringList InterfacesWithOurs(QAccessibleInterface* object) {
     QStringList names{kAccessible, QStringLiteral("org.a11y.atspi.Component")};
     if (object->actionInterface() != nullptr) {
         names << QStringLiteral("org.a11y.atspi.Action");
@@ -102,8 +92,10 @@ QStringList InterfacesWithSelection(QAccessibleInterface* object) {
     if (object->tableInterface() != nullptr) {
         names << QStringLiteral("org.a11y.atspi.Table");
     }
-    names << kSelection;
-    return names;
+    if (dynamic_cast<AccessibleSelection*>(object) != nullptr) {
+        names << kSelection;
+    }
+    return names + HypertextInterfaces(object);
 }
 
 // Stands in Qt's place on the bridge's object path: answers Selection for the
@@ -113,12 +105,31 @@ class SelectionObjects : public QDBusVirtualObject {
     explicit SelectionObjects(QDBusVirtualObject* qt) : QDBusVirtualObject(qt), qt_(qt) {}
 
     QString introspect(const QString& path) const override {
+        if (QString object; HyperlinkPath(path, object)) {
+            return HyperlinkIntrospection();
+        }
         const QString qt = qt_->introspect(path);
-        return SelectionAt(path) != nullptr ? qt + QString::fromUtf8(kSelectionIntrospection) : qt;
+        const QString links = HypertextIntrospection(InterfaceAt(path));
+        return (SelectionAt(path) != nullptr ? qt + QString::fromUtf8(kSelectionIntrospection)
+                                             : qt) +
+               links;
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override {
         if (message.type() == QDBusMessage::MethodCallMessage) {
+            if (QString link; HyperlinkPath(message.path(), link)) {
+                return AnswerHyperlink(InterfaceAt(link), message, bus);
+            }
+            QAccessibleInterface* object = InterfaceAt(message.path());
+            const bool extra = object != nullptr && !HypertextInterfaces(object).isEmpty();
+            if (extra && message.interface() == kAccessible &&
+                message.member() == QLatin1String("GetInterfaces")) {
+                bus.send(message.createReply(InterfacesWithOurs(object)));
+                return true;
+            }
+            if (extra && AnswerHypertext(object, message, bus)) {
+                return true;
+            }
             if (AccessibleSelection* selection = SelectionAt(message.path())) {
                 if (answer(*selection, message, bus)) {
                     return true;
@@ -134,7 +145,7 @@ class SelectionObjects : public QDBusVirtualObject {
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
         if (message.interface() == kAccessible && member == QLatin1String("GetInterfaces")) {
-            bus.send(message.createReply(InterfacesWithSelection(InterfaceAt(message.path()))));
+            bus.send(message.createReply(InterfacesWithOurs(InterfaceAt(message.path()))));
             return true;
         }
         if (message.interface() == kProperties && member == QLatin1String("Get") &&
@@ -155,7 +166,7 @@ class SelectionObjects : public QDBusVirtualObject {
         const int index = indexed ? arguments[0].toInt() : -1;
         QVariant reply;
         if (member == QLatin1String("GetSelectedChild") && indexed) {
-            reply = Reference(bus, selection.selectedChild(index));
+            reply = AtSpiReference(bus, selection.selectedChild(index));
         } else if (member == QLatin1String("SelectChild") && indexed) {
             reply = selection.selectChild(index);
         } else if (member == QLatin1String("DeselectChild") && indexed) {
@@ -214,6 +225,19 @@ class BridgeWatch : public QAccessible::ActivationObserver {
 };
 
 }  // namespace
+
+QVariant AtSpiReference(const QDBusConnection& bus, QAccessibleInterface* object,
+                        const QString& below) {
+    const QString path =
+        object != nullptr
+            ? kObjectsPath + u'/' + QString::number(QAccessible::uniqueId(object)) + below
+            : kNullPath;
+    QDBusArgument reference;
+    reference.beginStructure();
+    reference << bus.baseService() << QDBusObjectPath(path);
+    reference.endStructure();
+    return QVariant::fromValue(reference);
+}
 
 void OfferAccessibleSelection() {
     // One watch for the process: the toolkit keeps observers across applications. Qt's

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "Minimise.h"
 #include "TextEscapes.h"
 #include "ToolkitWindows.h"
 #include "WindowFit.h"
@@ -63,7 +64,8 @@ Application* Application::Create(ApplicationAttributes attributes) {
     object->setObjectName(QStringLiteral("App"));
     auto* app = new Application(object, std::move(attributes));
     app->translations_ = std::make_unique<ToolkitTranslations>(app->attributes_.catalog);
-    QApplication::setApplicationDisplayName(QString::fromStdString(app->attributes_.title));
+    // No display name: Qt would add it to every window's title (" — Dorvale"), and each window
+    // is titled as its text says, no more.
     QApplication::setApplicationVersion(QString::fromStdString(app->versionNumber()));
     QApplication::setWindowIcon(ProgramIcon(app->attributes_.diskObject));
     app->applySavedLook();
@@ -184,7 +186,10 @@ long Application::callHook(const Hook& hook, long actionCode) {
 }
 
 void Application::setIconified(bool iconified) {
-    if (iconified == iconified_) {
+    // Where the desktop never says that the user brought a minimised window back, the state
+    // kept here may be stale: Hide then always asks again.
+    const bool stateKnown = MinimiseIsUndoable() || QSystemTrayIcon::isSystemTrayAvailable();
+    if (iconified == iconified_ && (stateKnown || !iconified)) {
         return;
     }
     iconified_ = iconified;
@@ -192,11 +197,12 @@ void Application::setIconified(bool iconified) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Without a tray the main window stands for the application.
         if (main != nullptr) {
+            // Minimised, it stays shown: where nothing but a D-Bus Show could bring back a
+            // hidden window, hiding it could not be undone by the user.
             if (iconified) {
                 main->widget()->showMinimized();
             } else {
-                main->widget()->showNormal();
-                main->widget()->activateWindow();
+                ShowAgain(main->widget());
             }
         }
         return;
@@ -236,8 +242,9 @@ bool Application::windowsShown() const {
 
 void Application::windowRestored(Window* window) {
     // Restored from the task bar: the application is shown again.
-    if (iconified_ && !QSystemTrayIcon::isSystemTrayAvailable() && !attributes_.windows.empty() &&
-        window == attributes_.windows.front()) {
+    // Where the desktop does not tell of minimising, a state change says nothing of it.
+    if (iconified_ && !QSystemTrayIcon::isSystemTrayAvailable() && MinimiseIsUndoable() &&
+        !attributes_.windows.empty() && window == attributes_.windows.front()) {
         iconified_ = false;
     }
 }

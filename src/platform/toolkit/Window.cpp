@@ -7,6 +7,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "FocusSpoken.h"
+#include "RememberedPlace.h"
 #include "TextEscapes.h"
 #include "WindowAccessible.h"
 #include "WindowFit.h"
@@ -113,7 +115,13 @@ void Window::setOpen(bool open) {
         }
     } else {
         saveGeometry();
+        const bool active = w->isActiveWindow();
         w->hide();
+        // The keyboard goes back to the window the dialog was opened over, as a desktop
+        // without a window manager would not do of its own.
+        if (QWidget* owner = w->parentWidget(); active && owner != nullptr && owner->isVisible()) {
+            owner->activateWindow();
+        }
     }
 }
 
@@ -143,7 +151,7 @@ void Window::setSleep(bool asleep) {
 
 void Window::setActiveObject(Object* object) {
     if (object != nullptr && object->widget() != nullptr) {
-        object->widget()->setFocus(Qt::OtherFocusReason);
+        MoveFocusSpoken(widget(), object->widget());
     }
 }
 
@@ -167,7 +175,7 @@ void Window::closeRequested() {
 
 void Window::saveGeometry() const {
     if (application_ == nullptr || attributes_.id.empty() || !widget()->isVisible() ||
-        application_->positionsForgotten()) {
+        application_->positionsForgotten() || !WindowPlacesKnown()) {
         return;
     }
     QSettings settings;
@@ -212,7 +220,7 @@ bool Window::restoreGeometry() {
     if (attributes_.dialog && !SavedPlaceOnAScreen(geometry)) {
         return false;
     }
-    return widget()->restoreGeometry(geometry);
+    return RestoreRememberedPlace(widget(), geometry);
 }
 
 }  // namespace platform

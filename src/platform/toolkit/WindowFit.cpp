@@ -106,12 +106,7 @@ void FitWindow(QWidget* window, QBoxLayout* layout, WindowSizing sizing) {
 }
 
 int TitleBarWidth(const QWidget* window) {
-    // Desktops show "title — application" unless the two are the same.
-    QString title = window->windowTitle();
-    const QString application = QGuiApplication::applicationDisplayName();
-    if (!application.isEmpty() && title != application) {
-        title += QStringLiteral(" \u2014 ") + application;
-    }
+    const QString title = window->windowTitle();
     QFont font = window->font();
     font.setBold(true);
     const QFontMetrics metrics(font);

@@ -20,8 +20,7 @@ enum class WindowSizing {
 // title bar, and sized as `sizing` says whenever the font or the title change.
 void FitWindow(QWidget* window, QBoxLayout* layout, WindowSizing sizing);
 
-// The width a title bar needs to show the window's whole title, with the
-// application's name that the desktop adds, its icon and its buttons.
+// The width a title bar needs to show the window's whole title, its icon and its buttons.
 int TitleBarWidth(const QWidget* window);
 
 // The flags of a dialog window: a title and a close button, never a

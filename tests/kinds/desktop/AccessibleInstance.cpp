@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole program on a temporary program folder with three devices, for the screen reader
+// The whole program on a temporary program folder with three devices and the shipped help
+// file, for the screen reader
 // test, which drives it from outside through the accessibility bus. Once its main window is
 // open it writes "ready"; it takes commands on standard input: "help" opens the help at the
 // main window's page, as F1 there does; "quit" chooses the Quit menu item. At its end it writes
@@ -15,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -47,7 +49,11 @@ void Command(Program& program, const std::string& line) {
 }  // namespace
 
 int main() {
-    RunningProgram program({.listFile = kDevices});
+    // The help file that ships, for its links.
+    RunningProgram program(
+        {.listFile = kDevices, .beforeStart = [](const TemporaryProgramFolder& folder) {
+             std::filesystem::copy_file(DORVALE_SHIPPED_GUIDE, folder.path() / "Dorvale.guide");
+         }});
     if (program.started() != ErrNone) {
         return program.quit();
     }

@@ -11,7 +11,13 @@ the recording stand-in), and checks through pyatspi:
   * that text put into the fields through EditableText counts as typed: Add confirms with it,
     and the list file gets it;
   * that a row selected through the Selection interface is the one the Edit window shows, and
-    that the list takes no selection while that window is open.
+    that the list takes no selection while that window is open;
+  * what is heard as keys are pressed: after each key of the list (the first Down, Ctrl+Up and
+    Ctrl+Down, Delete, a drag, Remove) the focus event names the device selected on the screen,
+    Selection returns it and rows whose entry moved are told by their new names; a refused Add
+    or Edit names the field that has the focus, an accepted one the device added or changed;
+  * the help text's links through Hypertext and Hyperlink, and Tab from link to link, each
+    heard by its words.
 Every daemon it starts ends with it, whatever the outcome. Exit status 77: skipped, with the
 reason on standard output.
 
@@ -28,6 +34,7 @@ import tempfile
 import time
 
 SKIP = 77
+XDOTOOL = "xdotool"
 # Long enough for any machine; a condition not met by then is a failure.
 DEADLINE = 30.0
 
@@ -408,6 +415,9 @@ def checks(walk, pyatspi, instance):
     check(selection.clearSelection() and selection.nSelectedChildren == 0,
           "the selection was not cleared")
 
+    heard = Heard(pyatspi)
+    spoken_keys(walk, pyatspi, heard, main, devices)
+
     # The other windows are dialogs too.
     for item, title in (("About...", "About Dorvale"), ("MUI Settings...", "Toolkit settings")):
         menu_item = walk.find(pyatspi.ROLE_MENU_ITEM, item, root=main)
@@ -415,16 +425,201 @@ def checks(walk, pyatspi, instance):
         walk.press(menu_item)
         walk.wait_window(pyatspi.ROLE_DIALOG, title)
     say(instance, "help")
-    wait_for(lambda: any(walk.app.getChildAtIndex(i).getRole() == pyatspi.ROLE_DIALOG and
-                         walk.app.getChildAtIndex(i).name.startswith("Help")
-                         for i in range(walk.app.childCount)), "the help viewer as a dialog")
+    help_window = wait_for(lambda: walk.window(pyatspi.ROLE_DIALOG, "Help: Dorvale"),
+                           "the help viewer as a dialog")
+    help_links(walk, pyatspi, heard, help_window)
 
     say(instance, "quit")
     check(read_line(instance.stdout.fileno(), "the end of the program") == "saved",
           "the program did not save")
     saved = instance.stdout.read().decode()
-    check("Studio NAS| 01:02:03:04:05:06\n" in saved, "the list file holds %r" % saved)
+    check("Studio NAS| 01:02:03:04:05:06\n" in saved and "Pantry| 02:00:00:00:53:09\n" in saved
+          and "Printer|" not in saved and "Media player|" not in saved,
+          "the list file holds %r" % saved)
     check(instance.wait(DEADLINE) == 0, "the program ended with %r" % instance.returncode)
+
+
+class Heard:
+    """The events a screen reader hears: focus moves and changes of names, in their order."""
+
+    KINDS = ("focus:", "object:property-change:accessible-name")
+
+    def __init__(self, pyatspi):
+        from gi.repository import GLib
+        self.pyatspi = pyatspi
+        self.context = GLib.MainContext.default()
+        self.events = []
+        for kind in self.KINDS:
+            pyatspi.Registry.registerEventListener(self.heard, kind)
+
+    def heard(self, event):
+        try:
+            self.events.append((event.type, event.source.getRoleName(), event.source.name))
+        except Exception as error:  # an object gone before its name was read
+            self.events.append((event.type, "gone", str(error)))
+
+    def pump(self):
+        while self.context.pending():
+            self.context.iteration(False)
+
+    def focused(self):
+        """The name of the object that the last focus event named."""
+        self.pump()
+        names = [name for kind, _, name in self.events if kind.startswith("focus")]
+        return names[-1] if names else None
+
+    def renamed(self):
+        self.pump()
+        return [name for kind, _, name in self.events if kind.endswith("accessible-name")]
+
+    def key(self, key):
+        """Presses a key as the user does and forgets what was heard before it."""
+        self.pump()
+        self.events = []
+        subprocess.run([XDOTOOL, "key", "--clearmodifiers", key], check=True)
+
+
+def spoken_keys(walk, pyatspi, heard, main, devices):
+    """The keys of the list and of Add, each followed by what a screen reader hears: the
+    device that is selected on the screen, by name, and the rows whose entry moved."""
+    selection = devices.querySelection()
+
+    def selected():
+        return [selection.getSelectedChild(i).name for i in range(selection.nSelectedChildren)]
+
+    def after(key, name, renamed=(), selected_now=None):
+        heard.key(key)
+        wait_for(lambda: heard.focused() == name,
+                 "%s to name %r (heard %r)" % (key, name, heard.events))
+        for row in renamed:
+            wait_for(lambda: row in heard.renamed(),
+                     "%s to rename a row %r (heard %r)" % (key, row, heard.events))
+        wanted = [name] if selected_now is None else selected_now
+        check(selected() == wanted, "after %s the selection is %r" % (key, selected()))
+
+    rows = [devices.getChildAtIndex(i).name for i in range(devices.childCount)]
+    check(rows[:3] == ["NAS, 00:00:5e:00:53:01", "Printer, 00:00:5e:00:53:02",
+                       "Media player, 00:00:5e:00:53:03"], "the rows read %r" % rows)
+    check(devices.queryComponent().grabFocus(), "the list did not take the focus")
+    wait_for(lambda: devices.getState().contains(pyatspi.STATE_FOCUSED), "the list's focus")
+    after("Down", "NAS, 00:00:5e:00:53:01")  # the first Down selects entry 0
+    after("Down", "Printer, 00:00:5e:00:53:02")
+    after("ctrl+Down", "Printer, 00:00:5e:00:53:02", renamed=["Media player, 00:00:5e:00:53:03"])
+    check(devices.getChildAtIndex(2).name == "Printer, 00:00:5e:00:53:02",
+          "Ctrl+Down left %r" % devices.getChildAtIndex(2).name)
+    after("ctrl+Up", "Printer, 00:00:5e:00:53:02", renamed=["Printer, 00:00:5e:00:53:02"])
+    # Delete: the entry below takes the selection, and the rows below move up.
+    after("Delete", "Media player, 00:00:5e:00:53:03", renamed=["Media player, 00:00:5e:00:53:03"])
+    check(devices.childCount == len(rows) - 1, "%d rows after Delete" % devices.childCount)
+
+    # A drag of the selected entry below the last one, with the pointer as the user drags.
+    def extents(row):
+        return devices.getChildAtIndex(row).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    start, last = extents(1), extents(devices.childCount - 1)
+    x, y = start.x + start.width // 2, start.y + start.height // 2
+    to = last.y + last.height * 3 // 4
+    heard.key("shift")  # forgets what was heard
+    subprocess.run([XDOTOOL, "mousemove", str(x), str(y), "mousedown", "1"], check=True)
+    for step in range(1, 11):
+        subprocess.run([XDOTOOL, "mousemove", str(x), str(y + (to - y) * step // 10)], check=True)
+    subprocess.run([XDOTOOL, "mouseup", "1"], check=True)
+    wait_for(lambda: devices.getChildAtIndex(devices.childCount - 1).name ==
+             "Media player, 00:00:5e:00:53:03", "the drag to move the entry to the end")
+    wait_for(lambda: heard.focused() == "Media player, 00:00:5e:00:53:03",
+             "the drag to name the entry dragged (heard %r)" % heard.events)
+    wait_for(lambda: devices.getChildAtIndex(1).name in heard.renamed(),
+             "the drag to rename the row below (heard %r)" % heard.events)
+    check(selected() == ["Media player, 00:00:5e:00:53:03"],
+          "after the drag the selection is %r" % selected())
+
+    # Remove, pressed through the screen reader: the entry above takes the selection.
+    heard.key("shift")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Remove", root=main))
+    wait_for(lambda: heard.focused() == "Studio NAS, 01:02:03:04:05:06",
+             "Remove to name the entry selected now (heard %r)" % heard.events)
+    check(selected() == ["Studio NAS, 01:02:03:04:05:06"],
+          "after Remove the selection is %r" % selected())
+
+    # Add, refused while a MAC part is missing, then accepted: the field that takes the focus,
+    # then the device added, are heard.
+    heard.key("Tab")
+    wait_for(lambda: heard.focused() == "Add", "the Add button's focus")
+    heard.key("space")
+    add = walk.wait_window(pyatspi.ROLE_DIALOG, "Add device")
+    fields = fields_of(walk, pyatspi, add, "Add device")
+    wait_for(lambda: heard.focused() == "Name", "the Add window's name field")
+    for field, text in zip(fields, ["Kitchen", "02", "00", "", "00", "53", "09"]):
+        field.queryEditableText().setTextContents(text)
+    heard.key("shift+Tab")
+    heard.key("shift+Tab")
+    wait_for(lambda: heard.focused() == "Add", "the Add window's Add button")
+    after("space", "MAC address, part 3 of 6", selected_now=["Studio NAS, 01:02:03:04:05:06"])
+    # Pressed through the screen reader, the focus in that field already: told again.
+    heard.key("shift")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Add", root=add))
+    wait_for(lambda: heard.focused() == "MAC address, part 3 of 6",
+             "a refusal to name the field that keeps the focus (heard %r)" % heard.events)
+    fields[3].queryEditableText().setTextContents("00")
+    for _ in range(4):
+        heard.key("Tab")
+    wait_for(lambda: heard.focused() == "Add", "the Add window's Add button again")
+    after("space", "Kitchen, 02:00:00:00:53:09", selected_now=[])
+    walk.gone(pyatspi.ROLE_DIALOG, "Add device")
+    check(devices.getChildAtIndex(devices.childCount - 1).name == "Kitchen, 02:00:00:00:53:09",
+          "the last row is %r" % devices.getChildAtIndex(devices.childCount - 1).name)
+
+    # Edit, refused for an empty name: the name field, which has the focus, is heard.
+    after("Up", "Kitchen, 02:00:00:00:53:09")  # the first Up selects the last entry
+    heard.key("Tab")
+    heard.key("Tab")
+    wait_for(lambda: heard.focused() == "Edit", "the Edit button's focus")
+    heard.key("space")
+    edit = walk.wait_window(pyatspi.ROLE_DIALOG, "Edit device")
+    fields = fields_of(walk, pyatspi, edit, "Edit device")
+    wait_for(lambda: heard.focused() == "Name", "the Edit window's name field")
+    fields[0].queryEditableText().setTextContents("")
+    heard.key("shift")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Edit", root=edit))
+    wait_for(lambda: heard.focused() == "Name",
+             "the refused Edit to name the name field (heard %r)" % heard.events)
+    # Accepted: the list has the focus on the device changed, at its place, none selected.
+    fields[0].queryEditableText().setTextContents("Pantry")
+    heard.key("shift")
+    walk.press(walk.find(pyatspi.ROLE_PUSH_BUTTON, "Edit", root=edit))
+    walk.gone(pyatspi.ROLE_DIALOG, "Edit device")
+    wait_for(lambda: heard.focused() == "Pantry, 02:00:00:00:53:09",
+             "the accepted Edit to name the device changed (heard %r)" % heard.events)
+    check(selected() == [], "after Edit the selection is %r" % selected())
+
+
+def help_links(walk, pyatspi, heard, window):
+    """The help text offers its links as Hypertext, each a link object with its words as its
+    name and its target as its URI, and Tab moves from link to link, each heard by name."""
+    text = wait_for(lambda: next((node for node in walk.nodes(window)
+                                  if "Hypertext" in node.get_interfaces()), None),
+                    "a help text with links")
+    check(text.name == "Dorvale", "the help text is named %r, not by its page" % text.name)
+    words = walk.text(text)
+    hypertext = text.queryHypertext()
+    check(hypertext.getNLinks() >= 3, "the help text has %d links" % hypertext.getNLinks())
+    links = []
+    for index in range(3):
+        link = hypertext.getLink(index)
+        target = link.getObject(0)
+        check(target.getRole() == pyatspi.ROLE_LINK,
+              "link %d is a %s" % (index, target.getRoleName()))
+        check(words[link.startIndex:link.endIndex] == target.name,
+              "link %d reads %r in the text, %r as a link" %
+              (index, words[link.startIndex:link.endIndex], target.name))
+        check(link.getURI(0).startswith("node:"), "link %d leads to %r" % (index, link.getURI(0)))
+        check(hypertext.getLinkIndex(link.startIndex) == index, "the link at %d" % link.startIndex)
+        links.append(target.name)
+    check(text.queryComponent().grabFocus(), "the help text did not take the focus")
+    wait_for(lambda: text.getState().contains(pyatspi.STATE_FOCUSED), "the help text's focus")
+    for name in links:
+        heard.key("Tab")
+        wait_for(lambda: heard.focused() == name,
+                 "Tab to name the link %r (heard %r)" % (name, heard.events))
 
 
 def fields_of(walk, pyatspi, window, title):
@@ -464,8 +659,11 @@ def main():
     parser.add_argument("--xvfb", required=True)
     parser.add_argument("--dbus-daemon", required=True)
     parser.add_argument("--bus-launcher", default="")
+    parser.add_argument("--xdotool", default="xdotool")
     parser.add_argument("--dump", action="store_true", help="print the tree and end")
     options = parser.parse_args()
+    global XDOTOOL
+    XDOTOOL = options.xdotool
     reason = missing(options)
     if reason:
         print("skipped:", reason)

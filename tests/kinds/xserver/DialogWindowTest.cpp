@@ -60,8 +60,9 @@ class DialogWindowTest : public QObject {
 void DialogWindowTest::dialogOpensCentredAndStaysAboveTheMainWindow() {
     RunningProgram running({.listFile = "Office| 00:1a:2b:3c:4d:5e\n"});
     QWidget* main = Window("MainWindow");
-    // Placed and given the keyboard by the window manager, so it stays where it is.
-    QTRY_VERIFY(Managed(main));
+    // Placed and given the keyboard by the window manager, so it stays where it is. A window
+    // manager that has just started can take its time with the first window.
+    QTRY_VERIFY_WITH_TIMEOUT(Managed(main), 30000);
     main->activateWindow();
     QTRY_VERIFY(main->isActiveWindow());
     Click("AddButton");

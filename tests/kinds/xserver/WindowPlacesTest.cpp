@@ -4,6 +4,7 @@
 // toolkit's windows open over the window that asked for them, and a dialog whose remembered
 // place is on no screen any more opens over the main window.
 #include <QApplication>
+#include <QDataStream>
 #include <QFont>
 #include <QMessageBox>
 #include <QProcess>
@@ -14,11 +15,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 #include "FaultyFileCalls.h"
 #include "GuiSteps.h"
 #include "ManagedDesktop.h"
 #include "ProgramFixture.h"
+#include "platform/Application.h"
+#include "platform/Window.h"
+#include "platform/help/HelpViewer.h"
 
 using namespace steps;
 
@@ -86,6 +91,17 @@ void CloseDialog(const char* cancel, QWidget* dialog) {
     QTRY_VERIFY(!dialog->isVisible());
 }
 
+// A place as QWidget::saveGeometry keeps it (its third version), with every rectangle
+// `rect`, on the first screen, neither maximised nor full screen.
+QByteArray KeptPlace(const QRect& rect, qint32 screenWidth) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << rect << rect << qint32(0)
+           << quint8(0) << quint8(0) << screenWidth << rect;
+    return bytes;
+}
+
 // A help file with a page for every window.
 void PutHelpFile(const TemporaryProgramFolder& folder) {
     std::filesystem::copy_file(DORVALE_SHIPPED_GUIDE, folder.path() / "Dorvale.guide");
@@ -102,6 +118,8 @@ class WindowPlacesTest : public QObject {
     void noticeOfAnUnreadableListOpensOverTheMainWindow();
     void settingsAndHelpOpenOverTheWindowThatAsked();
     void dialogWhosePlaceIsOnNoScreenOpensOverTheMainWindow();
+    void hugeKeptPlacesAreBroughtOntoTheScreen_data();
+    void hugeKeptPlacesAreBroughtOntoTheScreen();
 };
 
 void WindowPlacesTest::rememberedSizesComeBackExactly_data() {
@@ -249,6 +267,59 @@ void WindowPlacesTest::dialogWhosePlaceIsOnNoScreenOpensOverTheMainWindow() {
     QTRY_VERIFY2(
         CentreDistance(add, main) < 32,
         qPrintable(Describe(add->frameGeometry()) + " over " + Describe(main->frameGeometry())));
+}
+
+void WindowPlacesTest::hugeKeptPlacesAreBroughtOntoTheScreen_data() {
+    QTest::addColumn<QRect>("kept");
+    constexpr int kHuge = 2147483000;
+    QTest::newRow("as large as an int") << QRect(QPoint(0, 0), QPoint(kHuge, kHuge));
+    QTest::newRow("far off, then huge") << QRect(QPoint(kHuge - 10, -kHuge), QPoint(kHuge, kHuge));
+    QTest::newRow("larger than the screen") << QRect(100, 100, 5000, 4000);
+}
+
+// The settings file is the user's to edit, and anything may stand in it: every window opens
+// on the screen (1600x1200 here), no larger than it.
+void WindowPlacesTest::hugeKeptPlacesAreBroughtOntoTheScreen() {
+    QFETCH(QRect, kept);
+    RunningProgram running(
+        {.listFile = kList, .beforeStart = [kept](const TemporaryProgramFolder& folder) {
+             StartWithFont(0)(folder);
+             PutHelpFile(folder);
+             QSettings settings(QStringLiteral("dorvale"), QStringLiteral("Dorvale"));
+             for (const char* id : {"MWIN", "AWIN", "EWIN", "HELP"}) {
+                 settings.setValue(QStringLiteral("DORVALE/windows/") + QLatin1String(id),
+                                   KeptPlace(kept, 1600));
+             }
+         }});
+    const QRect screen(0, 0, 1600, 1200);
+    // Placed by the window manager, on the screen and no larger than it, frame and all.
+    const auto onScreen = [&screen](const QWidget* window) {
+        const QRect frame = window->frameGeometry();
+        return screen.contains(window->geometry().topLeft()) && frame.width() <= screen.width() &&
+               frame.height() <= screen.height() && window->windowHandle() != nullptr &&
+               window->windowHandle()->width() <= screen.width() &&
+               window->windowHandle()->height() <= screen.height();
+    };
+    QWidget* main = Window("MainWindow");
+    QTRY_VERIFY(Managed(main));
+    QVERIFY2(onScreen(main), qPrintable(Describe(main->geometry())));
+    for (const auto& [button, name, cancel] :
+         {std::tuple{"AddButton", "AddWindow", "AddCancelButton"},
+          std::tuple{"EditButton", "EditWindow", "EditCancelButton"}}) {
+        ClickEntry(0);
+        QWidget* dialog = OpenDialog(button, name);
+        QVERIFY2(onScreen(dialog),
+                 qPrintable(QLatin1String(name) + u' ' + Describe(dialog->geometry())));
+        CloseDialog(cancel, dialog);
+    }
+    // What F1 does, without waiting for the window manager to give the main window the focus.
+    Program& program = running.program();
+    platform::OpenHelp(program.objects.App->helpFilePath(), "Main",
+                       program.objects.MainWindow->widget(),
+                       {.settingsGroup = program.objects.App->attributes().base});
+    QWidget* help = nullptr;
+    QTRY_VERIFY(Managed(help = Window("HelpViewer")));
+    QVERIFY2(onScreen(help), qPrintable(Describe(help->geometry())));
 }
 
 int main(int argc, char** argv) {

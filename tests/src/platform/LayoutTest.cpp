@@ -43,9 +43,7 @@ QStringList Misfits(QWidget* window) {
     };
     QFont titleFont = window->font();
     titleFont.setBold(true);
-    const QString title = window->windowTitle() == QStringLiteral("Dorvale")
-                              ? window->windowTitle()
-                              : window->windowTitle() + QStringLiteral(" \u2014 Dorvale");
+    const QString title = window->windowTitle();
     check(window->width() >= QFontMetrics(titleFont).horizontalAdvance(title), window, "title cut");
     check(window->frameGeometry().width() <= kSmallScreen.width() &&
               window->frameGeometry().height() <= kSmallScreen.height(),
