@@ -14,7 +14,7 @@ struct TextId {
 namespace texts {
 
 // The ids a catalog is read for: dorvale-0 to dorvale-99.
-inline constexpr int kIdCount = 100;
+inline constexpr int kIdCount = 150;
 
 // Every text by name: texts::kWakeUp, texts::kCannotOpen, ...
 #define DORVALE_TEXT(name, id, text, note) inline constexpr TextId name{id, text};
