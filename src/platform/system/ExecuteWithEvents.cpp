@@ -32,6 +32,24 @@ bool Reaped(pid_t pid, int& status) {
     return true;
 }
 
+// A command left running is reaped whenever it ends, should the run go on after all (a quit that
+// the user called off): no zombie is left for the rest of the run.
+void ReapWhenEnded(pid_t pid, int process) {
+    if (process < 0) {
+        return;  // where the kernel has no descriptor, the system reaps it once the program ends
+    }
+    auto* reaper =
+        new QSocketNotifier(process, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(reaper, &QSocketNotifier::activated, reaper, [reaper, pid, process] {
+        int status = 0;
+        if (Reaped(pid, status)) {
+            reaper->setEnabled(false);
+            ::close(process);
+            reaper->deleteLater();
+        }
+    });
+}
+
 }  // namespace
 
 int ExecuteWhileHandlingEvents(const std::vector<std::string>& arguments,
@@ -61,7 +79,10 @@ int ExecuteWhileHandlingEvents(const std::vector<std::string>& arguments,
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     ended.reset();
-    if (process >= 0) {
+    lookAgain.reset();
+    if (status == kCommandLeftRunning) {
+        ReapWhenEnded(pid, process);
+    } else if (process >= 0) {
         ::close(process);
     }
     return status;
