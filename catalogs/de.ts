@@ -521,5 +521,15 @@ Soll sie durch die Liste in diesem Fenster ersetzt werden, oder wollen Sie beend
         <extracomment>Reason filled into &quot;%1 was not woken: %2&quot; when the wake command failed without saying why. %1 is its exit status, a number.</extracomment>
         <translation>WakeOnLAN endete mit Status %1</translation>
     </message>
+    <message id="dorvale-165">
+        <source>P</source>
+        <extracomment>The key that opens the Project menu with Alt: one letter or digit, best one of the menu's title, where it is underlined; a key that is not in the title is shown after it in brackets. Neither the MUI menu nor a button of the main window may have the same key.</extracomment>
+        <translation>P</translation>
+    </message>
+    <message id="dorvale-166">
+        <source>M</source>
+        <extracomment>The key that opens the MUI menu with Alt: one letter or digit, best one of &quot;MUI&quot;, where it is underlined; a key that is not in the title is shown after it in brackets. Neither the Project menu nor a button of the main window may have the same key.</extracomment>
+        <translation>M</translation>
+    </message>
 </context>
 </TS>

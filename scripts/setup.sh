@@ -28,6 +28,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libfontconfig-dev
     fonts-dejavu-core dbus libglib2.0-bin desktop-file-utils appstream valgrind
     iproute2
+    # WakeOnLAN --via: the real OpenSSH client and server of the relay tests and benchmark.
+    openssh-client openssh-server
     qt6-translations-l10n
     xvfb openbox xdotool x11-utils
     # The screen reader test: the accessibility bus and registry, read through pyatspi.

@@ -27,6 +27,8 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 
 language=${LANGUAGE:-de}
 export LANGUAGE=$language
+# LANGUAGE counts only outside the C locale, as in gettext.
+export LC_ALL=C.UTF-8
 root=$(cd "$(dirname "$0")/../.." && pwd)
 catalogs=$build/catalogs/$language
 if [[ ! -f $catalogs/dorvale.catalog ]]; then

@@ -36,12 +36,12 @@ platform::MenuStrip* BuildMenuStrip(Objects& o, const platform::Catalog* catalog
     o.MenuHide = MenuItem::Create(CatText(catalog, texts::kHide), "H", "MenuHide");
     o.MenuQuit = MenuItem::Create(CatText(catalog, texts::kQuit), "Q", "MenuQuit");
     platform::Menu* project = platform::Menu::Create(
-        CatText(catalog, texts::kProject),
+        CatText(catalog, texts::kProject), CatText(catalog, texts::kProjectMenuKey),
         {o.MenuAbout, o.MenuAboutMui, firstBar, o.MenuWake, secondBar, o.MenuHide, o.MenuQuit});
     o.MenuMuiSettings =
         MenuItem::Create(CatText(catalog, texts::kToolkitSettings), "", "MenuMuiSettings");
-    platform::Menu* toolkit =
-        platform::Menu::Create(fixed_texts::kToolkitMenu, {o.MenuMuiSettings});
+    platform::Menu* toolkit = platform::Menu::Create(
+        fixed_texts::kToolkitMenu, CatText(catalog, texts::kToolkitMenuKey), {o.MenuMuiSettings});
     return platform::MenuStrip::Create({project, toolkit});
 }
 

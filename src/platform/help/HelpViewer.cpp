@@ -21,6 +21,7 @@
 #include "platform/Errors.h"
 #include "platform/help/GuideDocument.h"
 #include "toolkit/EscapeKey.h"
+#include "toolkit/TextEscapes.h"
 #include "toolkit/WindowAccessible.h"
 #include "toolkit/WindowFit.h"
 
@@ -200,8 +201,9 @@ class HelpViewer final : public QWidget {
     void showNode(const QString& name) {
         current_ = name;
         if (const help::Node* node = document_.FindNode(name.toStdString())) {
-            setWindowTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpPageTitle))
-                               .arg(FromUtf8(node->title)));
+            setWindowTitle(
+                PlainTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpPageTitle))
+                               .arg(FromUtf8(node->title))));
             text_->setHtml(RenderNode(*node));
         } else {
             showNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpNoPage)).arg(name));
@@ -217,7 +219,7 @@ class HelpViewer final : public QWidget {
     }
 
     void showNote(const QString& note) {
-        setWindowTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpTitle)));
+        setWindowTitle(PlainTitle(QString::fromUtf8(CatText(options_.catalog, texts::kHelpTitle))));
         text_->setPlainText(note);
     }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Catalog.h"
 
-#include <QLocale>
 #include <QString>
 #include <QTranslator>
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -106,12 +106,51 @@ const char* CatText(const Catalog* catalog, TextId text) {
     return text.defaultText;
 }
 
-std::vector<std::string> SystemLanguages() {
+std::vector<std::string> PreferredLanguages(const LanguageEnvironment& environment) {
+    std::string locale = environment.lcAll;
+    if (locale.empty()) {
+        locale = environment.lcMessages;
+    }
+    if (locale.empty()) {
+        locale = environment.lang;
+    }
+    // The C locale keeps the program's own texts, whatever LANGUAGE says: gettext's rule, so
+    // that LC_ALL=C gives every program's messages untranslated. C.UTF-8 is not that locale.
+    if (locale.empty() || locale == "C" || locale == "POSIX") {
+        return {};
+    }
+    if (environment.language.empty()) {
+        return {locale};
+    }
     std::vector<std::string> languages;
-    for (const QString& language : QLocale::system().uiLanguages()) {
-        languages.push_back(language.toStdString());
+    std::size_t from = 0;
+    while (from <= environment.language.size()) {
+        std::size_t to = environment.language.find(':', from);
+        if (to == std::string::npos) {
+            to = environment.language.size();
+        }
+        const std::string language = environment.language.substr(from, to - from);
+        // As in gettext, the C locale in the list ends it: the built-in texts.
+        if (language == "C" || language == "POSIX") {
+            break;
+        }
+        if (!language.empty()) {
+            languages.push_back(language);
+        }
+        from = to + 1;
     }
     return languages;
+}
+
+std::vector<std::string> SystemLanguages() {
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::string(value) : std::string();
+    };
+    return PreferredLanguages({.language = variable("LANGUAGE"),
+                               .lcAll = variable("LC_ALL"),
+                               .lcMessages = variable("LC_MESSAGES"),
+                               .lang = variable("LANG")});
 }
 
 }  // namespace platform

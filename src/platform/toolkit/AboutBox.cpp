@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "TextEscapes.h"
 #include "WindowFit.h"
 #include "WindowWidget.h"
 #include "platform/Application.h"
@@ -61,8 +62,8 @@ void AboutBox::opening() {
 void AboutBox::build() {
     const ApplicationAttributes& app = *shownAttributes_;
     QWidget* w = widget();
-    w->setWindowTitle(QString::fromUtf8(CatText(app.catalog, texts::kAboutTitle))
-                          .arg(QString::fromStdString(app.title)));
+    w->setWindowTitle(PlainTitle(QString::fromUtf8(CatText(app.catalog, texts::kAboutTitle))
+                                     .arg(QString::fromStdString(app.title))));
     auto* layout = new QVBoxLayout(w);
     FitWindow(w, layout, WindowSizing::ToContent);
     auto* icon = AddLine(layout, QStringLiteral("AboutIcon"));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "TextEscapes.h"
 #include "ToolkitWindows.h"
 #include "WindowFit.h"
 #include "WindowPlacement.h"
@@ -346,11 +347,13 @@ Answer Application::request(const Question& question) {
     box.setObjectName(QStringLiteral("Requester"));
     box.setWindowTitle(QString::fromStdString(question.title));
     box.setText(QString::fromStdString(question.text));
+    box.setTextFormat(Qt::PlainText);
     box.setIcon(QMessageBox::Warning);
     std::vector<QPushButton*> buttons;
     for (const std::string& answer : question.answers) {
         QPushButton* button =
-            box.addButton(QString::fromStdString(answer), QMessageBox::AcceptRole);
+            box.addButton(QString::fromStdString(answer).replace(u'&', QStringLiteral("&&")),
+                          QMessageBox::AcceptRole);
         button->setObjectName(QStringLiteral("RequesterAnswer%1").arg(buttons.size()));
         buttons.push_back(button);
     }
@@ -384,6 +387,7 @@ void Application::tell(const std::string& title, const std::string& text) {
     auto* notice = new QMessageBox(QMessageBox::Information, QString::fromStdString(title),
                                    QString::fromStdString(text), QMessageBox::Ok, over);
     notice->setObjectName(QStringLiteral("Notice"));
+    notice->setTextFormat(Qt::PlainText);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setWindowModality(Qt::WindowModal);
     // Once the window it speaks of is on the screen, placed by the desktop: the notice is

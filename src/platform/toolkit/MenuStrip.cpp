@@ -26,21 +26,33 @@ void DisposeAll(const std::vector<T*>& objects) {
     }
 }
 
-// Marks the first letter of a menu title that no earlier title uses as its
-// key, so that Alt and that letter open the menu.
-QString WithMenuKey(const QString& title, QString& taken) {
+// The first place of a character in a title whose "&" are doubled, for which `wanted` holds;
+// -1 when there is none.
+template <typename Wanted>
+qsizetype FindInTitle(const QString& title, Wanted wanted) {
     for (qsizetype i = 0; i < title.size(); ++i) {
-        const QChar c = title[i];
-        if (c == u'&') {
+        if (title[i] == u'&') {
             ++i;  // a doubled "&" is a shown "&"
-            continue;
-        }
-        if (c.isLetterOrNumber() && !taken.contains(c.toLower())) {
-            taken += c.toLower();
-            return title.left(i) + u'&' + title.mid(i);
+        } else if (wanted(title[i])) {
+            return i;
         }
     }
-    return title;
+    return -1;
+}
+
+// Marks a menu title's key, so that Alt and that key open the menu: the key's first place in
+// the title, in any case, or, where the title lacks it, the key in brackets after the title, as
+// "Проект (&P)". A key that is not one letter or digit falls back to the title's first one.
+QString WithMenuKey(const QString& title, const QString& key) {
+    if (key.size() == 1 && key[0].isLetterOrNumber()) {
+        const QChar folded = key[0].toCaseFolded();
+        const qsizetype at =
+            FindInTitle(title, [folded](QChar c) { return c.toCaseFolded() == folded; });
+        return at >= 0 ? title.left(at) + u'&' + title.mid(at)
+                       : title + QStringLiteral(" (&") + key + u')';
+    }
+    const qsizetype at = FindInTitle(title, [](QChar c) { return c.isLetterOrNumber(); });
+    return at >= 0 ? title.left(at) + u'&' + title.mid(at) : title;
 }
 
 }  // namespace
@@ -71,12 +83,14 @@ void MenuItem::onTriggered(std::function<void()> notify) {
                      [notify = std::move(notify)] { notify(); });
 }
 
-Menu* Menu::Create(std::string_view title, const std::vector<MenuItem*>& items) {
+Menu* Menu::Create(std::string_view title, std::string_view key,
+                   const std::vector<MenuItem*>& items) {
     if (AnyNull(items)) {
         DisposeAll(items);
         return nullptr;
     }
-    auto* menu = new QMenu(ShownTextOf(title).text.replace(u'&', QStringLiteral("&&")));
+    auto* menu = new QMenu(WithMenuKey(ShownTextOf(title).text.replace(u'&', QStringLiteral("&&")),
+                                       ShownTextOf(key).text));
     for (MenuItem* item : items) {
         auto* action = static_cast<QAction*>(item->qobject());
         action->setParent(menu);
@@ -92,11 +106,9 @@ MenuStrip* MenuStrip::Create(const std::vector<Menu*>& menus) {
     }
     auto* bar = new QMenuBar;
     bar->setObjectName(QStringLiteral("MenuStrip"));
-    QString taken;
     for (Menu* menu : menus) {
         auto* qmenu = static_cast<QMenu*>(menu->widget());
         qmenu->setParent(bar, qmenu->windowFlags());
-        qmenu->setTitle(WithMenuKey(qmenu->title(), taken));
         bar->addMenu(qmenu);
     }
     return new MenuStrip(bar);

@@ -37,7 +37,7 @@ void Object::setShortHelp(std::string_view text) {
         return;
     }
     const QString help = ShownTextOf(text).text;
-    w->setToolTip(help);
+    w->setToolTip(PlainToolTip(help));
     w->setAccessibleDescription(help);
     // A help set on a group around a button or field would reach a screen
     // reader only when it asked for the group, which never takes the focus.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TextEscapes.h"
 
+#include <QTextDocument>
+
 namespace platform {
 
 namespace {
@@ -42,6 +44,17 @@ QString ButtonLabel(std::string_view bytes) {
         }
     }
     return label;
+}
+
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) {
+        return text;
+    }
+    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
+}
+
+QString PlainTitle(QString title) {
+    return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
 }  // namespace platform

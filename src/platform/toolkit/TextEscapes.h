@@ -21,4 +21,14 @@ ShownText ShownTextOf(std::string_view bytes);
 // literal "&" is doubled so that it is shown as it is.
 QString ButtonLabel(std::string_view bytes);
 
+// A tooltip that shows `text` as the characters it is: Qt reads a tooltip
+// that looks like HTML as rich text, so such a one is put into HTML that
+// shows it unchanged, on lines as it breaks them.
+QString PlainToolTip(const QString& text);
+
+// A window title that shows `title` as the characters it is: Qt takes "[*]"
+// in a title for the mark of an unsaved change, and shows a doubled one as
+// one.
+QString PlainTitle(QString title);
+
 }  // namespace platform

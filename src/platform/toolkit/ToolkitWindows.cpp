@@ -16,6 +16,7 @@
 
 #include "DeferredIconStyle.h"
 #include "EscapeKey.h"
+#include "TextEscapes.h"
 #include "WindowFit.h"
 #include "platform/Application.h"
 #include "platform/Catalog.h"
@@ -30,9 +31,18 @@ QString Group(const std::string& base) {
 
 void ShowFontName(QPushButton* button, const Catalog* catalog) {
     const QFont font = QApplication::font();
+    // The family's name as it is: an "&" in it marks no key.
     button->setText(QString::fromUtf8(CatText(catalog, texts::kSettingsFontName))
-                        .arg(font.family())
+                        .arg(font.family().replace(u'&', QStringLiteral("&&")))
                         .arg(font.pointSize()));
+}
+
+// A row of the form, its label shown as the text it is, but for the "&" that marks its key.
+void AddRow(QFormLayout* form, const char* text, QWidget* field) {
+    auto* label = new QLabel(QString::fromUtf8(text));
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(field);
+    form->addRow(label, field);
 }
 
 // Makes `font` the application's and hands it to every widget now. Qt posts the change to each
@@ -48,7 +58,7 @@ void UseFont(const QFont& font) {
 QWidget* ToolkitDialog(const char* objectName, const QString& title, QVBoxLayout*& layout) {
     auto* window = new QWidget(nullptr, DialogWindowFlags());
     window->setObjectName(QString::fromLatin1(objectName));
-    window->setWindowTitle(title);
+    window->setWindowTitle(PlainTitle(title));
     layout = new QVBoxLayout(window);
     FitWindow(window, layout, WindowSizing::ToContent);
     CloseOnEscape(window, [window] { window->hide(); });
@@ -105,7 +115,7 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
             style->setCurrentIndex(i);
         }
     }
-    form->addRow(QString::fromUtf8(CatText(catalog, texts::kSettingsStyle)), style);
+    AddRow(form, CatText(catalog, texts::kSettingsStyle), style);
     QObject::connect(style, &QComboBox::currentTextChanged, window, [base](const QString& name) {
         UseStyle(QStyleFactory::create(name));
         QSettings settings;
@@ -115,7 +125,7 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
     auto* font = new QPushButton;
     font->setObjectName(QStringLiteral("FontChooser"));
     ShowFontName(font, catalog);
-    form->addRow(QString::fromUtf8(CatText(catalog, texts::kSettingsFont)), font);
+    AddRow(form, CatText(catalog, texts::kSettingsFont), font);
     QObject::connect(font, &QPushButton::clicked, window, [base, font, window, catalog] {
         bool chosen = false;
         const QFont picked = QFontDialog::getFont(&chosen, QApplication::font(), window);

@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "TextEscapes.h"
 #include "WindowAccessible.h"
 #include "WindowFit.h"
 #include "WindowPlacement.h"
@@ -55,7 +56,7 @@ Window* Window::Create(const WindowAttributes& attributes) {
     }
     auto* widget = new WindowWidget;
     widget->setObjectName(QString::fromStdString(attributes.objectName));
-    widget->setWindowTitle(QString::fromStdString(attributes.title));
+    widget->setWindowTitle(PlainTitle(QString::fromStdString(attributes.title)));
     widget->setProperty("screenTitle", QString::fromStdString(attributes.screenTitle));
     widget->setProperty("windowId", QString::fromStdString(attributes.id));
     auto* layout = new QVBoxLayout(widget);

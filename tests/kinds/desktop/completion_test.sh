@@ -18,6 +18,11 @@ work="$(mktemp -d)"
 trap 'rm -rf -- "$work"' EXIT
 mkdir "$work/files"
 touch "$work/files/nas.pw" "$work/files/devlist"
+# The relays --via offers: a Host alias of ~/.ssh/config and a name of known_hosts.
+mkdir -p "$work/home/.ssh"
+printf 'Host zzpi.home zzgateway\n    User pi\n' >"$work/home/.ssh/config"
+printf 'zzrelay.example ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIE1vY2sgaG9zdCBrZXkgZm9yIHRlc3Rz\n' \
+    >"$work/home/.ssh/known_hosts"
 printf '# a comment\n00:11:22:33:44:55 nas\n66:77:88:99:aa:bb  office-pc # the desk\n\n' >"$work/ethers"
 
 # The words the completion offers for a command line whose last word is being typed, one a line.
@@ -25,6 +30,8 @@ complete_line() {
     local line="$1"
     (
         cd "$work/files"
+        HOME="$work/home"
+        COMP_KNOWN_HOSTS_WITH_HOSTFILE=
         # shellcheck disable=SC1090
         source "$framework"
         # shellcheck disable=SC1090
@@ -76,6 +83,9 @@ WakeOnLAN --format=dor|dorvale
 WakeOnLAN -c |
 WakeOnLAN n|nas
 WakeOnLAN -v o|office-pc
+WakeOnLAN --via zzp|zzpi.home
+WakeOnLAN --via zzr|zzrelay.example
+WakeOnLAN --via root@zzg|root@zzgateway
 TABLE
 expect "WakeOnLAN -I " "$interfaces"
 expect "WakeOnLAN --interface l" "$(grep '^l' <<<"$interfaces")"

@@ -180,12 +180,17 @@ void WakeTest::windowSleepsWhileTheCommandRunsThenHasItsFocusBack() {
                                               : RunningProgram::find<QPushButton>("WakeButton");
     widget->setFocus();
     QTRY_VERIFY(widget->hasFocus());
+    // Looked at on every turn of the event loop, which goes on while the command runs.
     bool asleep = false;
-    QTimer::singleShot(0, [&] {
-        asleep = running.program().objects.MainWindow->isAsleep() && !widget->isEnabled();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        asleep = asleep ||
+                 (running.program().objects.MainWindow->isAsleep() && !widget->isEnabled());
     });
+    look.start(0);
     QTest::keyClick(widget, focused == "DeviceList" ? Qt::Key_Return : Qt::Key_Space);
-    QCOMPARE(running.wakes().size(), std::size_t(1));
+    QTRY_COMPARE(running.wakes().size(), std::size_t(1));
+    look.stop();
     QVERIFY(asleep);
     QVERIFY(!running.program().objects.MainWindow->isAsleep());
     QVERIFY(widget->isEnabled());

@@ -119,7 +119,10 @@ void KeyboardSearchTest::typingSelectsTheNameThatBeginsSo_data() {
     // the second; each letter after a pause steps on, and round.
     row("letters apart each start anew", {"Bob", "Bertha", "Berta"}, -1, "bbb", apart, 0);
     row("letters apart: no growing text", {"Bob", "Bertha", "Ernst"}, -1, "be", apart, 2);
-    row("one letter again and again steps on", {"Bob", "Bbq", "Bertha"}, -1, "bb", quick, 1);
+    row("one letter again at once looks for it twice", {"Bob", "Bbq", "Bertha"}, -1, "bb", quick,
+        1);
+    row("one letter again at once, no name so: it stays", {"Bob", "Bertha", "Bill"}, -1, "bb",
+        quick, 1);
     row("a letter beyond ASCII, in any case",
         {"Zo\xc3\xab",
          "\xc3\x9c"

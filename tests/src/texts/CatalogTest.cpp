@@ -179,7 +179,7 @@ std::vector<int> TemplateIds() {
 
 // The template with every text translated as "Z<id>", followed by the
 // text's own %1, %2 ... so that the program can fill them in, compiled as a
-// translator would.
+// translator would; the menus' keys, one letter each, are "Z" and "U".
 std::string CatalogFromChangedTemplate(const std::filesystem::path& work) {
     std::ifstream in(TEMPLATE_TS);
     std::string ts(std::istreambuf_iterator<char>(in), {});
@@ -196,6 +196,9 @@ std::string CatalogFromChangedTemplate(const std::filesystem::path& work) {
         const std::string source =
             ts.substr(sourceStart, ts.find("</source>", sourceStart) - sourceStart);
         std::string translation = "Z" + std::to_string(id);
+        if (id == texts::kProjectMenuKey.id || id == texts::kToolkitMenuKey.id) {
+            translation = id == texts::kProjectMenuKey.id ? "Z" : "U";
+        }
         for (auto it = std::sregex_iterator(source.begin(), source.end(), placeholder);
              it != std::sregex_iterator(); ++it) {
             translation += " " + it->str();
@@ -266,8 +269,8 @@ void CatalogTest::everyTextOfTheTemplateReachesItsPlaces() {
     }
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Z17"));
     QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Z27"));
-    // The fixed texts stay as they are.
-    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("&MUI"));
+    // The fixed texts stay as they are; the menu's key is the catalog's.
+    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("M&UI"));
     QCOMPARE(RunningProgram::find<QWidget>("MainWindow")->windowTitle(), QStringLiteral("Dorvale"));
 }
 
@@ -309,7 +312,7 @@ void Collect(QWidget* window, QStringList& texts, QStringList& qtTexts) {
             }
         } else if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
             for (QAction* menu : bar->actions()) {
-                texts << menu->text();
+                texts << QString(menu->text()).remove(u'&');  // without the key's mark
                 for (QAction* item : menu->menu()->actions()) {
                     texts << item->text() << item->shortcut().toString(QKeySequence::NativeText);
                 }
@@ -534,6 +537,8 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
     for (int id = texts::kCannotOpen.id; id <= texts::kChangedSinceRead.id; ++id) {
         onlyOnFailure.insert(id);
     }
+    // The menus' keys show as their letters' marks in the titles, which the test above reads.
+    onlyOnFailure.insert({texts::kProjectMenuKey.id, texts::kToolkitMenuKey.id});
     QStringList unseen;
     for (const int id : TemplateIds()) {
         if (shown.count(id) == 0 && onlyOnFailure.count(id) == 0) {

@@ -1,48 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The translations that ship with Dorvale: each one says every text of the
-// template, keeps what the program fills in or reads from a text, gives no two
-// controls of one window the same Alt key, and brings its help file along.
-#include <QAbstractButton>
+// The translations that ship with Dorvale: each passes the translators' check
+// (scripts/check-catalog.sh: every text of the template, in its shape, and no
+// two controls of one window on the same Alt key), which names each fault of a
+// file that does not, and brings its help file along.
 #include <QDir>
 #include <QFile>
-#include <QKeySequence>
-#include <QLabel>
-#include <QMenuBar>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
 #include <map>
 
-#include "EveryWindow.h"
 #include "ProgramFixture.h"
 #include "platform/Application.h"
 #include "platform/help/GuideDocument.h"
+#include "texts/Texts.h"
 
 namespace {
-
-// The texts of a .ts file by id: the source text for the template, the
-// translation for a translated file; an unfinished translation reads as null.
-std::map<int, QString> TextsOf(const QString& file, bool translations) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QString ts = QString::fromUtf8(in.readAll());
-    const QRegularExpression message(
-        QStringLiteral("<message id=\"dorvale-([0-9]+)\">(.*?)</message>"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression part(
-        translations ? QStringLiteral("<translation( type=\"[a-z]+\")?>(.*?)</translation>")
-                     : QStringLiteral("<source>()(.*?)</source>"),
-        QRegularExpression::DotMatchesEverythingOption);
-    std::map<int, QString> texts;
-    for (const auto& match : message.globalMatch(ts)) {
-        const auto text = part.match(match.captured(2));
-        texts[match.captured(1).toInt()] =
-            text.hasMatch() && text.captured(1).isEmpty() ? text.captured(2) : QString();
-    }
-    return texts;
-}
 
 QStringList ShippedTranslations() {
     QStringList files = QDir(QStringLiteral(CATALOG_SOURCES))
@@ -51,64 +26,44 @@ QStringList ShippedTranslations() {
     return files;
 }
 
-// What of a text the program relies on: the values it fills in, the bold
-// escape at the start, and whether it marks a key ("_A" in the program's own
-// button texts, "&A" in the rest; "&&" is a shown "&").
-struct TextShape {
-    QStringList placeholders;
-    bool bold = false;
-    bool key = false;
-    bool operator==(const TextShape&) const = default;
-};
-
-TextShape ShapeOf(const QString& text) {
-    TextShape shape;
-    for (const auto& match : QRegularExpression(QStringLiteral("%[1-9]")).globalMatch(text)) {
-        shape.placeholders << match.captured();
-    }
-    shape.placeholders.sort();
-    shape.bold = text.startsWith(QStringLiteral("<byte value=\"x1b\"/>b"));
-    QString plain = text;
-    plain.replace(QStringLiteral("&amp;&amp;"), QString());
-    shape.key = plain.contains(QRegularExpression(QStringLiteral("(^|[^\\w])_\\w|^_\\w|&amp;\\w")));
-    return shape;
-}
-
-QString Described(const TextShape& shape) {
-    return QStringLiteral("[%1]%2%3")
-        .arg(shape.placeholders.join(u','), shape.bold ? QStringLiteral(" bold") : QString(),
-             shape.key ? QStringLiteral(" key") : QString());
-}
-
 std::string FileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The Alt keys of the controls of one window, with the texts that hold them.
-std::multimap<QString, QString> AltKeysOf(QWidget* window) {
-    std::multimap<QString, QString> keys;
-    const auto add = [&keys](const QString& text) {
-        const QKeySequence key = QKeySequence::mnemonic(text);
-        if (!key.isEmpty()) {
-            keys.emplace(key.toString(), text);
-        }
-    };
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (widget->window() != window || !widget->isVisibleTo(window)) {
-            continue;
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            add(button->text());
-        } else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy()) {
-            add(label->text());
-        } else if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
-            for (QAction* menu : bar->actions()) {
-                add(menu->text());
-            }
-        }
+struct Checked {
+    int status = -1;
+    QString said;
+};
+
+// scripts/check-catalog.sh, as a translator runs it, with the checker of this build.
+Checked CheckCatalog(const QStringList& arguments) {
+    QProcess check;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DORVALE_CATALOG_CHECKER"), QStringLiteral(CATALOG_CHECKER));
+    check.setProcessEnvironment(environment);
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(QStringLiteral(CHECK_CATALOG_SCRIPT), arguments);
+    if (!check.waitForFinished(60000) || check.exitStatus() != QProcess::NormalExit) {
+        return {};
     }
-    return keys;
+    return {check.exitCode(), QString::fromUtf8(check.readAll())};
+}
+
+// The German catalog with one text's translation changed; a null text leaves it unfinished.
+QString GermanWith(int id, const QString& translation) {
+    QFile in(QStringLiteral(CATALOG_SOURCES "/de.ts"));
+    if (!in.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QString ts = QString::fromUtf8(in.readAll());
+    const QRegularExpression message(
+        QStringLiteral("(<message id=\"dorvale-%1\">.*?)<translation>.*?</translation>").arg(id),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString replaced = translation.isNull()
+                                 ? QStringLiteral("<translation type=\"unfinished\"></translation>")
+                                 : QStringLiteral("<translation>%1</translation>").arg(translation);
+    return ts.replace(message, QStringLiteral("\\1") + replaced);
 }
 
 }  // namespace
@@ -117,84 +72,75 @@ class ShippedCatalogsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void everyTextIsTranslatedInTheShapeOfTheTemplate_data();
-    void everyTextIsTranslatedInTheShapeOfTheTemplate();
-    void noTwoControlsOfAWindowShareAnAltKey_data();
-    void noTwoControlsOfAWindowShareAnAltKey();
+    void everyShippedCatalogPassesTheCheck_data();
+    void everyShippedCatalogPassesTheCheck();
+    void theCheckNamesEachFault_data();
+    void theCheckNamesEachFault();
     void theHelpFileFollowsTheCatalogsLanguage_data();
     void theHelpFileFollowsTheCatalogsLanguage();
     void eachTranslatedHelpFileHasEveryPage_data();
     void eachTranslatedHelpFileHasEveryPage();
 };
 
-void ShippedCatalogsTest::everyTextIsTranslatedInTheShapeOfTheTemplate_data() {
-    QTest::addColumn<QString>("file");
+void ShippedCatalogsTest::everyShippedCatalogPassesTheCheck_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("built-in English") << QStringLiteral("--built-in");
     for (const QString& file : ShippedTranslations()) {
-        QTest::newRow(qPrintable(file)) << file;
+        QTest::newRow(qPrintable(file)) << QStringLiteral(CATALOG_SOURCES "/") + file;
     }
 }
 
-void ShippedCatalogsTest::everyTextIsTranslatedInTheShapeOfTheTemplate() {
-    QFETCH(QString, file);
-    const auto sources = TextsOf(QStringLiteral(CATALOG_SOURCES "/dorvale.ts"), false);
-    const auto translations = TextsOf(QStringLiteral(CATALOG_SOURCES "/") + file, true);
-    QVERIFY(!sources.empty());
-    QStringList faults;
-    for (const auto& [id, source] : sources) {
-        const auto found = translations.find(id);
-        if (found == translations.end() || found->second.isEmpty()) {
-            faults << QStringLiteral("dorvale-%1 is not translated").arg(id);
-        } else if (!(ShapeOf(found->second) == ShapeOf(source))) {
-            faults << QStringLiteral("dorvale-%1 has %2, the template %3")
-                          .arg(id)
-                          .arg(Described(ShapeOf(found->second)), Described(ShapeOf(source)));
-        }
-    }
-    for (const auto& translation : translations) {
-        if (sources.count(translation.first) == 0) {
-            faults << QStringLiteral("dorvale-%1 is not in the template").arg(translation.first);
-        }
-    }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+// Every text translated in the shape of the template, and no two controls of one window on
+// one Alt key.
+void ShippedCatalogsTest::everyShippedCatalogPassesTheCheck() {
+    QFETCH(QString, argument);
+    const Checked checked = CheckCatalog({argument});
+    QVERIFY2(checked.status == 0, qPrintable(checked.said));
 }
 
-void ShippedCatalogsTest::noTwoControlsOfAWindowShareAnAltKey_data() {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("built-in English") << QString();
-    for (const QString& file : ShippedTranslations()) {
-        const QString language = file.chopped(3);
-        QTest::newRow(qPrintable(language)) << language;
-    }
+void ShippedCatalogsTest::theCheckNamesEachFault_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QStringList>("named");  // each in the fault's line
+    QTest::newRow("a button on the MUI menu's key")
+        << texts::kEdit.id << "_Modifier"
+        << QStringList{"Alt+M in MainWindow: ", "the menu \"MUI\" (key dorvale-166)",
+                       "the button \"Modifier\" (dorvale-10)"};
+    QTest::newRow("a menu key not in its title, which a button has")
+        << texts::kProjectMenuKey.id << "H"
+        << QStringList{"Alt+H in MainWindow: ", "the menu \"Projekt (H)\" (key dorvale-165)",
+                       "the button \"Hinzufügen\" (dorvale-8)"};
+    QTest::newRow("a menu key of two letters")
+        << texts::kToolkitMenuKey.id << "MU"
+        << QStringList{"dorvale-166 is \"MU\", not one letter or digit"};
+    QTest::newRow("a placeholder left out")
+        << texts::kMacPart.id << "MAC-Adresse, Teil %1"
+        << QStringList{"dorvale-93 has [%1], the template [%1,%2]"};
+    QTest::newRow("a text left unfinished")
+        << texts::kWakeUp.id << QString() << QStringList{"dorvale-3 is not translated"};
 }
 
-void ShippedCatalogsTest::noTwoControlsOfAWindowShareAnAltKey() {
-    QFETCH(QString, language);
-    RunningProgram::Options options{.listFile = SampleDeviceList()};
-    if (!language.isEmpty()) {
-        const auto compiled =
-            std::filesystem::path(BUILT_CATALOGS) / language.toStdString() / "dorvale.catalog";
-        options.languages = {language.toStdString()};
-        options.catalogs = {{language.toStdString(), FileBytes(compiled)}};
-        QVERIFY2(!options.catalogs.begin()->second.empty(), compiled.c_str());
-    }
-    RunningProgram running(options);
-    QCOMPARE(running.started(), ErrNone);
-    QCOMPARE(running.program().catalog != nullptr, !language.isEmpty());
-    for (const ShownWindowInfo& info : EveryWindow()) {
-        QWidget* window = ShowWindow(running, info.window);
-        QVERIFY2(window != nullptr, info.objectName);
-        const auto keys = AltKeysOf(window);
-        for (auto it = keys.begin(); it != keys.end(); it = keys.upper_bound(it->first)) {
-            QStringList holders;
-            for (auto [from, to] = keys.equal_range(it->first); from != to; ++from) {
-                holders << from->second;
-            }
-            QVERIFY2(holders.size() == 1,
-                     qPrintable(QStringLiteral("%1 in %2: %3")
-                                    .arg(it->first, QLatin1String(info.objectName),
-                                         holders.join(QStringLiteral(", ")))));
-        }
-        HideWindow(running, info.window);
+// A translator's own file, checked as it stands: the command names the file, the fault and
+// the texts by id.
+void ShippedCatalogsTest::theCheckNamesEachFault() {
+    QFETCH(int, id);
+    QFETCH(QString, translation);
+    QFETCH(QStringList, named);
+    QTemporaryDir work;
+    const QString file = work.filePath(QStringLiteral("fr.ts"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    const QString ts = GermanWith(id, translation);
+    QVERIFY(!ts.isEmpty());
+    out.write(ts.toUtf8());
+    out.close();
+    const Checked checked = CheckCatalog({file});
+    QVERIFY2(checked.status == 1, qPrintable(checked.said));
+    const QStringList lines = checked.said.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(file + QStringLiteral(": ")), qPrintable(lines[0]));
+    for (const QString& part : named) {
+        QVERIFY2(lines[0].contains(part), qPrintable(lines[0] + " lacks " + part));
     }
 }
 

@@ -26,8 +26,9 @@ std::string Unhex(const std::string& hex) {
 
 }  // namespace
 
-TemporaryProgramFolder::TemporaryProgramFolder() {
-    std::filesystem::create_directories(folder_ / "bin");
+TemporaryProgramFolder::TemporaryProgramFolder(const std::string& name)
+    : path_(name.empty() ? folder_.path() : folder_ / name) {
+    std::filesystem::create_directories(path_ / "bin");
 }
 
 void TemporaryProgramFolder::writeListFile(const std::string& bytes) const {
@@ -83,7 +84,7 @@ void UseOwnSettingsFolder() {
 }  // namespace
 
 RunningProgram::RunningProgram(Options options)
-    : trace_(std::make_shared<std::vector<std::string>>()) {
+    : folder_(options.folderName), trace_(std::make_shared<std::vector<std::string>>()) {
     UseOwnSettingsFolder();
     if (!options.noListFile) {
         folder_.writeListFile(options.listFile);

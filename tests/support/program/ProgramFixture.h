@@ -22,14 +22,17 @@
 // optionally, a list file.
 class TemporaryProgramFolder {
   public:
-    TemporaryProgramFolder();
-    const std::filesystem::path& path() const { return folder_.path(); }
-    std::filesystem::path listFile() const { return folder_ / "bin" / "devlist"; }
+    // `name`: the program folder's own name, inside the temporary directory;
+    // empty: the temporary directory itself.
+    explicit TemporaryProgramFolder(const std::string& name = {});
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path listFile() const { return path_ / "bin" / "devlist"; }
     void writeListFile(const std::string& bytes) const;
     std::string readListFile() const;
 
   private:
     TemporaryFolder folder_;
+    std::filesystem::path path_;
 };
 
 // Answers the program's questions from a script and remembers them.
@@ -73,6 +76,8 @@ class RunningProgram {
         bool noRequester = false;  // the program's own answer for when no one can answer
         // Runs once the folder is made, before the program starts in it.
         std::function<void(const TemporaryProgramFolder&)> beforeStart = {};
+        // The program folder's own name; empty: a temporary folder's.
+        std::string folderName = {};
     };
     explicit RunningProgram(Options options);
     RunningProgram() : RunningProgram(Options{}) {}

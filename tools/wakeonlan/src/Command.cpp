@@ -24,6 +24,8 @@
 #include "wol/Options.h"
 #include "wol/Output.h"
 #include "wol/Password.h"
+#include "wol/RelayPlan.h"
+#include "wol/RelayRuns.h"
 #include "wol/Report.h"
 #include "wol/Resolve.h"
 #include "wol/Rounds.h"
@@ -56,8 +58,9 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
         reporter.problem(kExitUsage, config.error);
         return reporter.status();
     }
-    if (options.wait) {
-        // A wait that cannot work is refused before anything is sent.
+    if (options.wait && !options.settings.relay.via) {
+        // A wait that cannot work is refused before anything is sent (one
+        // through --via is the relay's to check).
         const Resolution checked = PrepareWait(*options.wait, options.settings.ipv6.value_or(false),
                                                options.settings.interface);
         if (checked.status != kExitOk) {
@@ -70,6 +73,12 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
 
     EthersFile ethers;
     EntryList entries = ReadEntries(options.macs, options.files, ethers, reporter);
+    // The devices that a relay wakes are taken out; the rest go on from here.
+    const RelayPlan relays = TakeRelayed(entries, options, config.files);
+    if (!relays.error.empty()) {
+        reporter.problem(kExitUsage, relays.error);
+        return reporter.status();
+    }
     WakeTable table =
         GroupDevices(std::move(entries.macs), std::exchange(entries.destinationOf, {}),
                      entries.destinations, options.settings, config.files);
@@ -96,7 +105,11 @@ int Wake(Options& options, Reporter& reporter, const Services& services) {
     if (options.verbosity == Verbosity::Normal && !options.dryRun) {
         ReportSent(rounds, out);
     }
-    if (options.wait) {
+    if (!relays.runs.empty()) {
+        RunRelays(relays, ReadPasswords(relays.passwords, reporter), options.dryRun, verbose,
+                  reporter);
+    }
+    if (options.wait && !relays.waits) {
         WaitForDevice(*options.wait, services.wait(options.wait->target.host), rounds, startMs,
                       options.dryRun, verbose, reporter);
     }

@@ -38,6 +38,9 @@ std::string ExpandPath(std::string_view value, const std::string& configPath,
 // Applies `key = value` to `layer`; returns an error message or "".
 std::string ApplyKey(Settings& layer, std::string_view key, std::string_view value,
                      const std::string& path, const ConfigParseOptions& options) {
+    if (IsRelayKey(key)) {
+        return ApplyRelayKey(layer.relay, key, value);
+    }
     if (key == "address") {
         std::string error;
         if (!value.empty() && !ParseAddressText(value, error)) {
@@ -105,6 +108,10 @@ std::string ApplyKey(Settings& layer, std::string_view key, std::string_view val
         std::string known;
         for (std::string_view name : kKeys) {
             known += known.empty() ? "" : ", ";
+            known += name;
+        }
+        for (std::string_view name : kRelayKeyNames) {
+            known += ", ";
             known += name;
         }
         return "unknown key " + Quote(key) + " (known: " + known + ")";
@@ -219,6 +226,7 @@ void MergeInto(Settings& into, const Settings& from) {
     if (from.password) {
         into.password = from.password;
     }
+    MergeRelayKeys(into.relay, from.relay);
 }
 
 // The text that tells two sets of keys apart.
@@ -252,6 +260,7 @@ std::string SettingsKey(const Settings& layer) {
                    password.value.bytes.size());
         key += static_cast<char>(password.value.size);
     }
+    key += RelayKeysText(layer.relay);
     return key;
 }
 
@@ -414,12 +423,19 @@ bool ParseConfig(std::string_view text, const std::string& path, const ConfigPar
     if (auto problem = CheckDestination(out.general)) {
         return fail(generalKeyLines.lineOf(*problem), problem->message);
     }
+    if (std::string problem = CheckRelayLayer(out.general); !problem.empty()) {
+        return fail(lineNumber, problem);
+    }
     for (std::size_t i = 0; i < sections.size(); ++i) {
         if (auto problem = CheckDestination(sections[i].second)) {
             const std::size_t line = sectionKeyLines[i].lineOf(*problem);
             return fail(
                 line ? line : sectionLines[i],
                 problem->message + " (in section [" + mac::FormatMac(sections[i].first) + "])");
+        }
+        if (std::string problem = CheckRelayLayer(sections[i].second); !problem.empty()) {
+            return fail(sectionLines[i],
+                        problem + " (in section [" + mac::FormatMac(sections[i].first) + "])");
         }
     }
 

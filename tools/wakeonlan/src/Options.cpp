@@ -7,6 +7,7 @@
 #include "wol/AddressText.h"
 #include "wol/Numbers.h"
 #include "wol/Password.h"
+#include "wol/RelayPlan.h"
 #include "wol/Text.h"
 
 namespace wol {
@@ -26,6 +27,7 @@ enum class Id {
     Wait,
     Timeout,
     Resend,
+    Via,
     Neighbours,
     Probe,
     Format,
@@ -57,6 +59,7 @@ constexpr OptionInfo kOptionTable[] = {
     {0, "wait", true, Id::Wait},
     {0, "timeout", true, Id::Timeout},
     {0, "resend", true, Id::Resend},
+    {0, "via", true, Id::Via},
     {0, "neighbours", false, Id::Neighbours},
     {0, "neighbors", false, Id::Neighbours},
     {0, "probe", false, Id::Probe},
@@ -180,6 +183,14 @@ std::string Apply(Options& options, WaitParts& waitParts, const OptionInfo& opti
             return ReadOptionNumber(option, kTimeoutNumber, value, timeout);
         case Id::Resend:
             return ReadOptionNumber(option, kResendNumber, value, resend);
+        case Id::Via: {
+            std::string error;
+            if (!ParseRelayTarget(value, error)) {
+                return "--via: " + error;
+            }
+            s.relay.via = std::string(value);
+            break;
+        }
         case Id::Neighbours:
             options.neighbours = true;
             break;
@@ -363,6 +374,20 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
 
     const Settings& s = options.settings;
+    options.timeout = waitParts.timeout;
+    const bool relayed = s.relay.via.has_value();
+    if (relayed) {
+        std::string refused = OptionRefusedWithRelay(options);
+        if (refused.empty() && (options.probe || options.formatGiven)) {
+            refused = options.probe ? "--probe" : "--format";
+        }
+        if (!refused.empty()) {
+            return fail(refused +
+                        " does not go through a relay: --via takes --port, --count, "
+                        "--delay, --ip, --interface, --password-file, --wait, "
+                        "--timeout and --resend");
+        }
+    }
     if (options.neighbours) {
         return CheckNeighbours(result,
                                waitParts.waitTarget || waitParts.timeout || waitParts.resend);
@@ -390,9 +415,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         wait.timeoutSeconds = waitParts.timeout.value_or(kDefaultWaitTimeout);
         wait.resendSeconds = waitParts.resend.value_or(kDefaultResendInterval);
         options.wait = wait;
-    } else if (waitParts.timeout || waitParts.resend) {
+    } else if ((waitParts.timeout && !relayed) || waitParts.resend) {
         return fail(std::string(waitParts.timeout ? "--timeout" : "--resend") +
                     " needs --wait HOST[:PORT]");
+    }
+    if (s.password && s.password->kind == PasswordSetting::Kind::File && s.password->file == "-" &&
+        std::find(options.files.begin(), options.files.end(), "-") != options.files.end()) {
+        return fail("--password-file - and --file - both read standard input");
     }
     if (options.macs.empty() && options.files.empty()) {
         return fail("no MAC address given (see --help)");

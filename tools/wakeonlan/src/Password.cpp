@@ -99,6 +99,9 @@ std::string PasswordFileShown(std::string_view path, std::string_view givenAs) {
 
 std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error,
                                          std::string_view givenAs) {
+    if (path == "-") {
+        return ReadPasswordFromInput(error);
+    }
     const std::string named = PasswordFileShown(path, givenAs);
     SmallFile file = ReadSmallFile(path, kMaxPasswordFileBytes, true);
     switch (file.problem) {

@@ -18,7 +18,7 @@ namespace platform {
 // valid for as long as it is open.
 class Catalog {
   public:
-    // The ids a catalog is read for: dorvale-0 to dorvale-99, as the table of
+    // The ids a catalog is read for: dorvale-0 to dorvale-199, as the table of
     // texts (texts/TextTable.inc) allocates them.
     static constexpr int kIdCount = texts::kIdCount;
 
@@ -57,7 +57,21 @@ class Catalog {
 // Read-only, valid until the catalog is closed; looked up anew on every call.
 const char* CatText(const Catalog* catalog, TextId text);
 
-// The user's preferred languages, most preferred first.
+// The variables of the environment that choose the language of messages; empty: not set.
+struct LanguageEnvironment {
+    std::string language = {};    // LANGUAGE: languages separated by ":", the most preferred first
+    std::string lcAll = {};       // LC_ALL
+    std::string lcMessages = {};  // LC_MESSAGES
+    std::string lang = {};        // LANG
+};
+
+// The user's preferred languages, most preferred first, by gettext's rules: the locale of
+// messages is the first of LC_ALL, LC_MESSAGES and LANG that is set; in the C or POSIX locale
+// (also when none is set) there are none, so the texts are the built-in ones; otherwise
+// LANGUAGE, when set, lists them, and else the locale names the one.
+std::vector<std::string> PreferredLanguages(const LanguageEnvironment& environment);
+
+// The user's preferred languages from this process's environment.
 std::vector<std::string> SystemLanguages();
 
 }  // namespace platform

@@ -25,7 +25,9 @@ class MenuItem : public Object {
 
 class Menu : public Object {
   public:
-    static Menu* Create(std::string_view title, const std::vector<MenuItem*>& items);
+    // `key` is the letter or digit that opens the menu with Alt, marked in the title.
+    static Menu* Create(std::string_view title, std::string_view key,
+                        const std::vector<MenuItem*>& items);
 
   private:
     using Object::Object;

@@ -13,8 +13,8 @@ struct TextId {
 
 namespace texts {
 
-// The ids a catalog is read for: dorvale-0 to dorvale-99.
-inline constexpr int kIdCount = 150;
+// The ids a catalog is read for: dorvale-0 to dorvale-199.
+inline constexpr int kIdCount = 200;
 
 // Every text by name: texts::kWakeUp, texts::kCannotOpen, ...
 #define DORVALE_TEXT(name, id, text, note) inline constexpr TextId name{id, text};

@@ -10,7 +10,8 @@
 // Keys before the first section are the general keys. A later key replaces an
 // earlier one in the same section. Keys: address, interface, ipv6, raw,
 // unicast, port, count, delay, password-file, password (the last only in a
-// private file).
+// private file), and the relay's keys via, via-command, via-ip and
+// via-interface (RelayKeys.h).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 
 #include "mac/Mac.h"
 #include "wol/Password.h"
+#include "wol/RelayKeys.h"
 
 namespace wol {
 
@@ -63,6 +65,7 @@ struct Settings {
     std::optional<unsigned> count;
     std::optional<unsigned> delayMs;
     std::optional<PasswordSetting> password;  // password-file or password
+    RelayKeys relay;                          // via and its keys (RelayKeys.h)
 
     // For messages: "the command line", "FILE" or "FILE:LINE". Sections
     // leave it empty: a copy of the file's name in each of many thousand

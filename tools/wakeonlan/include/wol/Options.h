@@ -22,6 +22,7 @@ struct Options {
     std::vector<std::string_view> files;  // -f FILE ("-": standard input)
     Verbosity verbosity = Verbosity::Normal;
     std::optional<WaitSettings> wait;  // --wait, with --timeout and --resend
+    std::optional<unsigned> timeout;   // --timeout as given (with --via: also ssh's ConnectTimeout)
     bool neighbours = false;           // --neighbours: list the devices of the neighbour tables
     bool probe = false;                // --probe: fill the tables first
     ListFormat format = ListFormat::Dorvale;

@@ -50,6 +50,11 @@ std::string PasswordFileShown(std::string_view path, std::string_view givenAs);
 std::optional<Password> ReadPasswordFile(const std::string& path, std::string& error,
                                          std::string_view givenAs = {});
 
+// "--password-file -": the password from standard input, as a relay's
+// caller sends it over ssh (never on a command line). Within
+// kMaxPasswordFileBytes; the message never holds what was read.
+std::optional<Password> ReadPasswordFromInput(std::string& error);
+
 struct PasswordSetting;
 class Reporter;
 
