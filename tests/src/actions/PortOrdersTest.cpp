@@ -55,6 +55,7 @@ class PortOrdersTest : public QObject {
     void wakeByNameElseByMac();
     void addWithTheAddWindowsChecks_data();
     void addWithTheAddWindowsChecks();
+    void importLoopOfTheManual();
 };
 
 void PortOrdersTest::listAndIntrospection() {
@@ -179,6 +180,25 @@ void PortOrdersTest::addWithTheAddWindowsChecks() {
     }
     QCOMPARE(running.quit(), 0);
     QCOMPARE(running.folder().readListFile(), Lines(expected));
+}
+
+// The manual's loop that adds what WakeOnLAN --neighbours prints, fed with two such lines.
+void PortOrdersTest::importLoopOfTheManual() {
+    RunningProgram running({.listFile = kList});
+    QProcess shell;
+    shell.start(QStringLiteral("sh"),
+                {"-c",
+                 "printf 'NAS| 00:1a:2b:3c:4d:5f\\nPC 2| 00:11:22:33:44:66\\n' |"
+                 " while IFS='|' read -r name mac; do\n"
+                 "    " DORVALE_GDBUS " call --session --dest io.github.dorvale.DORVALE"
+                 " --object-path /DORVALE \\\n"
+                 "        --method io.github.dorvale.Port.Add \"$name\" \"${mac# }\"; done"});
+    QVERIFY(QTest::qWaitFor([&] { return shell.state() == QProcess::NotRunning; }, 30000));
+    QCOMPARE(shell.exitCode(), 0);
+    std::vector<std::string> expected = Entries(running);
+    QCOMPARE(expected.size(), std::size_t(5));
+    QCOMPARE(expected[3], std::string("NAS| 00:1a:2b:3c:4d:5f"));
+    QCOMPARE(expected[4], std::string("PC 2| 00:11:22:33:44:66"));
 }
 
 QTEST_APPLESS_MAIN(PortOrdersTest)
