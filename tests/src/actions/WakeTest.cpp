@@ -184,8 +184,8 @@ void WakeTest::windowSleepsWhileTheCommandRunsThenHasItsFocusBack() {
     bool asleep = false;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        asleep = asleep ||
-                 (running.program().objects.MainWindow->isAsleep() && !widget->isEnabled());
+        asleep =
+            asleep || (running.program().objects.MainWindow->isAsleep() && !widget->isEnabled());
     });
     look.start(0);
     QTest::keyClick(widget, focused == "DeviceList" ? Qt::Key_Return : Qt::Key_Space);
