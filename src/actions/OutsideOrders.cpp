@@ -134,5 +134,6 @@ platform::DeviceOrders OutsideOrders(const Objects& o, Waking& waking) {
             .wakeAt = [&o, &waking](
                           std::size_t position) { return WakeOrderFor(o, waking, long(position)); },
             .add = [&o](const std::string& name,
-                        const std::string& mac) { return AddDevice(o, name, mac); }};
+                        const std::string& mac) { return AddDevice(o, name, mac); },
+            .busy = [&waking] { return waking.busy(); }};
 }

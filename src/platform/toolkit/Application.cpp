@@ -57,7 +57,8 @@ DeviceOrders ForwardedTo(const DeviceOrders& orders) {
             .add =
                 [&orders](const std::string& name, const std::string& mac) {
                     return orders.add ? orders.add(name, mac) : AddAnswer::NameRefused;
-                }};
+                },
+            .busy = [&orders] { return orders.busy && orders.busy(); }};
 }
 
 }  // namespace

@@ -39,9 +39,12 @@ void FillWakeMenu(QMenu* menu, QSystemTrayIcon* icon, const Catalog* catalog,
     const std::vector<ShownDevice> devices =
         commands.devices.devices ? commands.devices.devices(TrayIcon::kWakeMenuDevices + 1)
                                  : std::vector<ShownDevice>{};
+    // While a wake runs no other can start: its devices are shown, but cannot be chosen.
+    const bool busy = commands.devices.busy && commands.devices.busy();
     for (std::size_t i = 0; i < devices.size() && i < TrayIcon::kWakeMenuDevices; ++i) {
         QAction* item = menu->addAction(MenuItemText(devices[i].name));
         item->setObjectName(QStringLiteral("TrayWakeDevice%1").arg(i));
+        item->setEnabled(!busy);
         QObject::connect(item, &QAction::triggered, icon,
                          [icon, i, wakeAt = commands.devices.wakeAt] {
                              Later(icon, [i, wakeAt] {

@@ -37,6 +37,8 @@ struct DeviceOrders {
     // The device at a position of the list, counted from 0.
     std::function<WakeOrder(std::size_t position)> wakeAt = {};
     std::function<AddAnswer(const std::string& name, const std::string& mac)> add = {};
+    // Whether a wake runs now, so that no other can start.
+    std::function<bool()> busy = {};
 };
 
 }  // namespace platform
