@@ -166,25 +166,36 @@ void WakeNoticeTest::withoutAServiceOneLineOnStandardError() {
 void WakeNoticeTest::outcomeIsNotified_data() {
     QTest::addColumn<QByteArray>("answer");  // the watch's exit status and first line
     QTest::addColumn<QString>("summary");
-    QTest::newRow("up") << QByteArray("0") << "NAS is up (after 0 s)";
-    QTest::newRow("not up in time") << QByteArray("3") << "NAS did not come up within 2 minutes";
+    QTest::addColumn<bool>("commandMissing");
+    QTest::newRow("up") << QByteArray("0") << "NAS is up (after 0 s)" << false;
+    QTest::newRow("not up in time")
+        << QByteArray("3") << "NAS did not come up within 2 minutes" << false;
     QTest::newRow("failed")
         << QByteArray("2:WakeOnLAN: cannot send to 192.0.2.1: Network is unreachable")
-        << "NAS was not woken: WakeOnLAN: cannot send to 192.0.2.1: Network is unreachable";
+        << "NAS was not woken: WakeOnLAN: cannot send to 192.0.2.1: Network is unreachable"
+        << false;
     QTest::newRow("failed without a word")
-        << QByteArray("1") << "NAS was not woken: WakeOnLAN ended with status 1";
+        << QByteArray("1") << "NAS was not woken: WakeOnLAN ended with status 1" << false;
     QTest::newRow("no address to watch")
         << QByteArray("4:WakeOnLAN: no address is known for 00:1a:2b:3c:4d:5e")
         << "NAS was woken, but there is no address to watch: WakeOnLAN: no address is known for "
-           "00:1a:2b:3c:4d:5e";
+           "00:1a:2b:3c:4d:5e"
+        << false;
+    QTest::newRow("no wake command")
+        << QByteArray("0") << "NAS was not woken: the command WakeOnLAN could not be started"
+        << true;
 }
 
 void WakeNoticeTest::outcomeIsNotified() {
     QFETCH(QByteArray, answer);
     QFETCH(QString, summary);
+    QFETCH(bool, commandMissing);
     startServer();
     const std::size_t before = NoticesIn(monitored()).size();
-    RunningProgram running({.listFile = kList});
+    using WakeCommand = RunningProgram::Options::WakeCommand;
+    RunningProgram running(
+        {.listFile = kList,
+         .wakeCommand = commandMissing ? WakeCommand::Missing : WakeCommand::OnSearchPath});
     SetWakeFeedback(true);
     ClickEntry(0);
     qputenv("DORVALE_STAND_IN_WAIT_UP", answer);
@@ -194,10 +205,12 @@ void WakeNoticeTest::outcomeIsNotified() {
     // The application's name, its icon, the summary, an empty body, the desktop entry's hint.
     QCOMPARE(notice.strings, (QStringList{"Dorvale", "io.github.dorvale.Dorvale", summary, "",
                                           "desktop-entry", "io.github.dorvale.Dorvale"}));
-    QCOMPARE(running.wakes(),
-             (std::vector<std::vector<std::string>>{
-                 {"00:1a:2b:3c:4d:5e"},
-                 {"--wait-up", "--name=NAS", "--timeout=120", "00:1a:2b:3c:4d:5e"}}));
+    using Runs = std::vector<std::vector<std::string>>;
+    const Runs runs = commandMissing
+                          ? Runs{}
+                          : Runs{{"00:1a:2b:3c:4d:5e"},
+                                 {"--wait-up", "--name=NAS", "--timeout=120", "00:1a:2b:3c:4d:5e"}};
+    QCOMPARE(running.wakes(), runs);
     QCOMPARE(running.quit(), 0);
 }
 
