@@ -48,6 +48,21 @@ build_fuzz_targets() {
     ninja -C "$build_dir" "${names[@]}"
 }
 
+# The seeds of fuzz/<folder>/corpus in $2: the files as they are, and each NAME.escaped, whose
+# text spells bytes that look like a program or some other binary as printf escapes (\xHH), as
+# the bytes NAME.
+place_seeds() {
+    local corpus=$1 seeds=$2 file
+    rm -rf "$seeds"
+    mkdir -p "$seeds"
+    cp -- "$corpus"/* "$seeds/"
+    for file in "$seeds"/*.escaped; do
+        [[ -e $file ]] || continue
+        printf '%b' "$(<"$file")" >"${file%.escaped}"
+        rm -- "$file"
+    done
+}
+
 # Runs one target in the background with its seeds; new inputs go to a scratch corpus in the
 # build folder, findings to $build_dir/fuzz-findings/<target>/. Extra libFuzzer flags follow.
 start_target() {
@@ -55,10 +70,12 @@ start_target() {
     shift 2
     local name=${entry%%:*} folder=${entry#*:}
     local scratch=$build_dir/fuzz-corpus/$name findings=$build_dir/fuzz-findings/$name
+    local seeds=$build_dir/fuzz-seeds/$name
     rm -rf "$findings"
     mkdir -p "$scratch" "$findings"
+    place_seeds "$root/fuzz/$folder/corpus" "$seeds"
     "$build_dir/$name" "$@" -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" \
-        "$scratch" "$root/fuzz/$folder/corpus" >"$build_dir/fuzz-findings/$name.log" 2>&1 &
+        "$scratch" "$seeds" >"$build_dir/fuzz-findings/$name.log" 2>&1 &
     pids+=($!)
 }
 

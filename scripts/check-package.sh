@@ -69,7 +69,7 @@ WAKEONLAN_CONFIG=/dev/null WakeOnLAN --dry-run --count 1 --ip 127.0.0.1 00:11:22
 # The menu entry and its icon.
 desktop=/usr/share/applications/io.github.dorvale.Dorvale.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
-grep -qxF 'Exec="/usr/bin/Dorvale"' "$desktop" || fail "the menu entry does not start /usr/bin/Dorvale"
+grep -qxF 'Exec=Dorvale' "$desktop" || fail "the menu entry does not start Dorvale from PATH"
 [ -f /usr/share/icons/hicolor/48x48/apps/io.github.dorvale.Dorvale.png ] || fail "no menu icon"
 appstreamcli validate --no-net /usr/share/metainfo/io.github.dorvale.Dorvale.metainfo.xml >/dev/null ||
     fail "appstreamcli rejects the installed metainfo"

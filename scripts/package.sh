@@ -1,8 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian packages dorvale and dorvale-wakeonlan from the files of this checkout
-# (those git tracks, and new ones it does not ignore: never a build folder), in a copy of their
-# own, and checks them with lintian when it is installed.
+# Builds the Debian source package and the packages dorvale and dorvale-wakeonlan from the files
+# of this checkout (those git tracks, and new ones it does not ignore: never a build folder), in
+# a copy of their own, and checks them all with lintian when it is installed.
 #
 #   scripts/package.sh [OUTPUT_DIR]    the packages go to OUTPUT_DIR (default: build-deb/)
 #
@@ -19,6 +19,12 @@ if ! command -v dpkg-buildpackage >/dev/null; then
 fi
 
 version=$(cd "$root" && dpkg-parsechangelog -S Version)
+# A native package: the changelog's version is the program's (debian/README.source).
+program_version=$(sed -n 's/^project(Dorvale VERSION \([^ ]*\) .*/\1/p' "$root/CMakeLists.txt")
+if [ "$version" != "$program_version" ]; then
+    echo "$(basename "$0"): debian/changelog names $version, CMakeLists.txt $program_version" >&2
+    exit 1
+fi
 source="$output/dorvale-$version"
 rm -rf -- "$output"
 mkdir -p -- "$source"
@@ -33,7 +39,7 @@ project_files() {
 }
 project_files | (cd "$root" && tar --null -T - -cf -) | tar -xf - -C "$source"
 
-(cd "$source" && dpkg-buildpackage -us -uc -b)
+(cd "$source" && dpkg-buildpackage -us -uc)
 rm -rf -- "$source"
 
 changes=("$output"/dorvale_"${version}"_*.changes)

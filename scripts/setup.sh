@@ -47,9 +47,23 @@ packages=(
     jq
     # The install test's man page check and the command's completion test.
     groff man-db bash-completion
-    # The Debian packages (scripts/package.sh) and their check.
+    # The Debian packages (scripts/package.sh, which also needs what debian/control names,
+    # installed below) and their check.
     dpkg-dev debhelper fakeroot lintian
+    # The fresh-root check (scripts/fresh-root-check.sh): a minimal Debian, and a clone in it.
+    debootstrap git
 )
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+updated=0
+apt_get() {
+    if [[ $updated -eq 0 ]]; then
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+        updated=1
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
+}
 
 install_missing() {
     local missing=()
@@ -58,12 +72,16 @@ install_missing() {
             missing+=("$package")
         fi
     done
-    [[ ${#missing[@]} -eq 0 ]] && return 0
-    echo "Installing: ${missing[*]}"
-    local sudo=()
-    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    if [[ ${#missing[@]} -gt 0 ]]; then
+        echo "Installing: ${missing[*]}"
+        apt_get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+    # The build dependencies of the Debian packages come from debian/control alone, with
+    # build-essential, which dpkg-buildpackage needs as well.
+    if ! (cd "$root" && dpkg-checkbuilddeps) >/dev/null 2>&1; then
+        echo "Installing the build dependencies of debian/control"
+        apt_get build-dep -y -q --no-install-recommends "$root"
+    fi
 }
 
 build() {

@@ -50,6 +50,7 @@ for file in "$folder/Dorvale" "$folder/WakeOnLAN"; do
 done
 
 installed=("$folder/Dorvale" "$folder/WakeOnLAN" "$folder/Dorvale.guide" "$folder/bin/sleep"
+    "$folder/installed"
     "$share/applications/$app_id.desktop" "$share/metainfo/$app_id.metainfo.xml"
     "$share/icons/hicolor/scalable/apps/$app_id.svg"
     "$share/man/man1/Dorvale.1" "$share/man/man1/WakeOnLAN.1"

@@ -6,10 +6,12 @@
 #   bench/startup/startup.sh [build-dir]
 #
 # Dorvale starts in a program folder like the installed one: the program icon bin/sleep, the help
-# file and a catalog for the language the script sets (LANGUAGE, default de). The build tree's
-# catalog folder of that language is used (the catalog and its help file); without one, the
-# script makes a catalog from the template catalogs/dorvale.ts with every text in place, so that
-# every text is looked up as in a translated Dorvale.
+# file and a catalog (BENCH_LANGUAGE, default de). The build tree's catalog folder of that
+# language is used (the catalog and its help file); without one, the script makes a catalog from
+# the template catalogs/dorvale.ts with every text in place, so that every text is looked up as
+# in a translated Dorvale. The empty start is measured as the default user starts it, with LANG
+# C.UTF-8 and no LANGUAGE (English, the catalog left unused), and in the catalog's language
+# (LANGUAGE set to it); the million devices in the catalog's language.
 #
 # Needs hyperfine, /usr/bin/time and jq (Debian: hyperfine, time, jq). Ends with the medians
 # and the ratios that the start-up targets are set in. The cases are timed in short rounds, one
@@ -25,10 +27,9 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_CONFIG_HOME=$work/config
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 
-language=${LANGUAGE:-de}
-export LANGUAGE=$language
-# LANGUAGE counts only outside the C locale, as in gettext.
-export LC_ALL=C.UTF-8
+language=${BENCH_LANGUAGE:-de}
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 root=$(cd "$(dirname "$0")/../.." && pwd)
 catalogs=$build/catalogs/$language
 if [[ ! -f $catalogs/dorvale.catalog ]]; then
@@ -74,22 +75,24 @@ compare() {
  over \\(\$t | length) runs (\\(\$t[0] $ms) to \\(\$t[-1] $ms) ms)\"" "$work/$name.json"
 }
 
-# Start, show the main window, quit through the quit id (saving the list) and release.
+# Start, show the main window, quit through the quit id (saving the list) and release. Every
+# case starts through env, so that each pays for it alike.
 compare empty \
-    -n "bare Qt window" "$build/bench/startup/bare_window" \
-    -n "bare Qt window with a line of text" "$build/bench/startup/bare_window_with_text" \
-    -n "Dorvale, empty list" "$build/bench/startup/startup_harness $work/empty"
+    -n "bare Qt window" "env $build/bench/startup/bare_window" \
+    -n "bare Qt window with a line of text" "env $build/bench/startup/bare_window_with_text" \
+    -n "Dorvale, empty list, English" "env $build/bench/startup/startup_harness $work/empty" \
+    -n "Dorvale, empty list, $language" "env LANGUAGE=$language $build/bench/startup/startup_harness $work/empty"
 
 # Start with a million devices until the main window is shown, and to the end with the save.
 compare million \
-    -n "bare Qt window" "$build/bench/startup/bare_window" \
-    -n "Dorvale, 1,000,000 devices, until shown" "$build/bench/startup/startup_harness $work/million --shown" \
-    -n "Dorvale, 1,000,000 devices, start to end with the save" "$build/bench/startup/startup_harness $work/million"
+    -n "bare Qt window" "env $build/bench/startup/bare_window" \
+    -n "Dorvale, 1,000,000 devices, until shown" "env LANGUAGE=$language $build/bench/startup/startup_harness $work/million --shown" \
+    -n "Dorvale, 1,000,000 devices, start to end with the save" "env LANGUAGE=$language $build/bench/startup/startup_harness $work/million"
 
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
-bare_kib=$(peak "$build/bench/startup/bare_window")
-empty_kib=$(peak "$build/bench/startup/startup_harness" "$work/empty")
-million_kib=$(peak "$build/bench/startup/startup_harness" "$work/million")
+bare_kib=$(peak env "$build/bench/startup/bare_window")
+empty_kib=$(peak env "$build/bench/startup/startup_harness" "$work/empty")
+million_kib=$(peak env LANGUAGE="$language" "$build/bench/startup/startup_harness" "$work/million")
 file_kib=$(( $(stat -c %s "$work/million/bin/devlist") / 1024 ))
 echo "peak memory (KiB): bare window $bare_kib, Dorvale empty $empty_kib," \
      "Dorvale 1,000,000 $million_kib, list file $file_kib"
@@ -101,13 +104,16 @@ median() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 text=$(median "$work/empty.json" "bare Qt window with a line of text")
-empty=$(median "$work/empty.json" "Dorvale, empty list")
+english=$(median "$work/empty.json" "Dorvale, empty list, English")
+translated=$(median "$work/empty.json" "Dorvale, empty list, $language")
 bare=$(median "$work/million.json" "bare Qt window")
 shown=$(median "$work/million.json" "Dorvale, 1,000,000 devices, until shown")
 echo
-echo "medians (ms): window with text $(printf %.1f "$text"), Dorvale empty $(printf %.1f "$empty");" \
+echo "medians (ms): window with text $(printf %.1f "$text"), Dorvale empty $(printf %.1f "$english")" \
+     "in English, $(printf %.1f "$translated") in $language;" \
      "bare window $(printf %.1f "$bare"), 1,000,000 devices until shown $(printf %.1f "$shown")"
-echo "empty list, start to end:         $(ratio "$empty" "$text") x the window with text (target 1.3)"
+echo "empty list, start to end, English: $(ratio "$english" "$text") x the window with text (target 1.3)"
+echo "empty list, start to end, $language:      $(ratio "$translated" "$text") x the window with text (target 1.3)"
 echo "1,000,000 devices, until shown:   $(ratio "$shown" "$bare") x the bare window (target 2.5)"
 echo "peak memory, 1,000,000 devices:   $million_kib KiB; the bare window plus 1.3 x the file:" \
      "$(awk -v b="$bare_kib" -v f="$file_kib" 'BEGIN { printf "%d", b + 1.3 * f }') KiB"

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -14,16 +16,41 @@ fs::path ProgramFolderListPath(const fs::path& programDir) {
     return programDir / "bin" / "devlist";
 }
 
-ListFileLocation FindListFile(const fs::path& programDir, const fs::path& dataFolder) {
+bool IsInstalledProgramFolder(const fs::path& programDir) {
+    std::ifstream marker(programDir / kInstalledMarker);
+    std::string named;
+    if (!std::getline(marker, named) || named.empty() || named.front() != '/') {
+        return false;
+    }
+    // The same folder, also when either path goes through a link.
+    std::error_code error;
+    return fs::equivalent(named, programDir, error) && !error;
+}
+
+ListFileLocation FindListFile(const fs::path& programDir, const fs::path& dataFolder,
+                              const std::vector<fs::path>& configFolders) {
     const fs::path own = ProgramFolderListPath(programDir);
+    if (dataFolder.empty()) {
+        return {.file = own, .startingList = {}, .userFolder = false};
+    }
+    const fs::path users = dataFolder / "dorvale" / "devlist";
+    if (IsInstalledProgramFolder(programDir)) {
+        for (const fs::path& folder : configFolders) {
+            const fs::path administrators = folder / "dorvale" / "devlist";
+            if (::access(administrators.c_str(), F_OK) == 0) {
+                return {.file = users, .startingList = administrators, .userFolder = true};
+            }
+        }
+        return {.file = users, .startingList = own, .userFolder = true};
+    }
     // A save makes a temporary file in bin/ and renames it over the list: it needs to write
     // and search the folder, with the rights the program runs with. A read-only mount says
     // no here as well.
     const fs::path bin = own.parent_path();
-    if (dataFolder.empty() || ::faccessat(AT_FDCWD, bin.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+    if (::faccessat(AT_FDCWD, bin.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
         return {.file = own, .startingList = {}, .userFolder = false};
     }
-    return {.file = dataFolder / "dorvale" / "devlist", .startingList = own, .userFolder = true};
+    return {.file = users, .startingList = own, .userFolder = true};
 }
 
 int MakeListFolder(const ListFileLocation& location) {

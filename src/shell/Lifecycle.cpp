@@ -73,7 +73,8 @@ Program::~Program() = default;
 
 FailureCode StartUp(Program& p) {
     // Reading a long list takes about as long as building the windows; both go on at once.
-    p.listFile = FindListFile(p.environment.programDir, p.environment.dataFolder);
+    p.listFile = FindListFile(p.environment.programDir, p.environment.dataFolder,
+                              p.environment.configFolders);
     const std::filesystem::path& list = p.listFile.file;
     p.listReading.emplace(p.listFile, p.files);
 

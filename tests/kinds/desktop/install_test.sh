@@ -7,8 +7,9 @@
 # entry and the metainfo must validate, the man pages render without a warning.
 # Then installs for real into a throwaway ~/.local: Dorvale started through its bin/ link from
 # elsewhere, on an X server of its own, names its desktop entry in WM_CLASS and keeps its list in
-# its program folder, which the user can write; a reinstall and an uninstall keep that list, --purge removes it, and
-# uninstalling what is not there says so.
+# the user's data folder, though the user can write the program folder, starting from a list an
+# earlier version kept there; a reinstall and an uninstall keep that list, --purge removes it,
+# and uninstalling what is not there says so.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 # Runs on a session bus of its own (dbus-run-session): Dorvale is asked to quit through it.
 set -euo pipefail
@@ -45,6 +46,7 @@ expected_tree() {
         echo "$prefix/lib/dorvale/WakeOnLAN"
         echo "$prefix/lib/dorvale/Dorvale.guide"
         echo "$prefix/lib/dorvale/bin/sleep"
+        echo "$prefix/lib/dorvale/installed"
         local catalogs=0
         for translation in "$source"/catalogs/*.ts; do
             language="$(basename "$translation" .ts)"
@@ -112,8 +114,13 @@ $tree"
     if grep -l '@[A-Z_]*@' "$desktop" "$metainfo" "${pages[@]}"; then
         fail "placeholders left unfilled in the files above"
     fi
-    grep -qxF "Exec=\"$prefix/bin/Dorvale\"" "$desktop" || fail "Exec does not start $prefix/bin/Dorvale"
-    grep -qxF "TryExec=$prefix/bin/Dorvale" "$desktop" || fail "TryExec does not name $prefix/bin/Dorvale"
+    # On every session's PATH the command's name alone, elsewhere its whole path.
+    local exec="\"$prefix/bin/Dorvale\"" try_exec="$prefix/bin/Dorvale"
+    [ "$prefix" != /usr ] || { exec=Dorvale; try_exec=Dorvale; }
+    grep -qxF "Exec=$exec" "$desktop" || fail "Exec is not $exec"
+    grep -qxF "TryExec=$try_exec" "$desktop" || fail "TryExec is not $try_exec"
+    [ "$(cat -- "$top/lib/dorvale/installed")" = "$prefix/lib/dorvale" ] ||
+        fail "lib/dorvale/installed does not name $prefix/lib/dorvale"
     grep -qxF "Icon=$app_id" "$desktop" || fail "Icon is not $app_id"
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
     appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 ||
@@ -145,6 +152,7 @@ done
 prefix="$HOME/.local"
 folder="$prefix/lib/dorvale"
 list="$folder/bin/devlist"
+own_list="$HOME/.local/share/dorvale/devlist"
 install_build "$prefix"
 check_tree "" "$prefix" "$HOME"
 
@@ -174,12 +182,13 @@ if window="$(DISPLAY=":$display" timeout 30 xdotool search --sync --onlyvisible 
 else
     fail "no window of Dorvale's carries $app_id in WM_CLASS"
 fi
-# The user can write this program folder: the scripting port names the list in it as the one
-# in use, and asked to quit, Dorvale leaves that list as it was, as it changed nothing.
+# An installed copy keeps the list in the user's data folder, even where the user can write the
+# program folder: the scripting port names that one. Asked to quit, Dorvale writes nothing, as
+# it changed nothing, and the list it started from stays as it was.
 if gdbus wait --session --timeout 30 io.github.dorvale.DORVALE; then
     info="$(gdbus call --session --dest io.github.dorvale.DORVALE --object-path /DORVALE \
         --method io.github.dorvale.Port.Info)" || fail "Info was not answered"
-    [[ $info == *"'list': '$list'"* ]] || fail "Info does not name $list: $info"
+    [[ $info == *"'list': '$own_list'"* ]] || fail "Info does not name $own_list: $info"
     gdbus call --session --dest io.github.dorvale.DORVALE --object-path /DORVALE \
         --method io.github.dorvale.Port.Quit >/dev/null || fail "Quit was not answered"
 else
@@ -192,6 +201,7 @@ dorvale=
 [ "$(stat -c %i -- "$list")" = "$inode_before" ] || fail "Dorvale rewrote an unchanged list"
 cmp -s "$list" "$work/devlist.before" || fail "Dorvale changed the list it read"
 [ ! -e "$work/bin" ] || fail "Dorvale wrote into its working directory"
+[ ! -e "$own_list" ] || fail "Dorvale wrote an unchanged list to $own_list"
 
 # --- A reinstall keeps the list byte for byte, whatever it holds.
 printf 'NAS\n00:11:22:33:44:55\nno newline at the end\t\xff' >"$list"

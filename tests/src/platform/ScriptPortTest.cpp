@@ -34,7 +34,10 @@ Finished RunToEnd(
     const QString& program, const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
-    process.setProcessEnvironment(environment);
+    // gdbus prints the answers in the locale's character set: UTF-8 whatever the caller's is.
+    QProcessEnvironment utf8 = environment;
+    utf8.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(utf8);
     process.start(program, arguments);
     const bool ended =
         QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kProcessTimeoutMs);

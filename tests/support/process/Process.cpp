@@ -82,11 +82,24 @@ void DropNetRaw() {
     }
 }
 
+// A mount namespace of the calling process's own whose mounts show nowhere else; the errno of
+// the step that failed, or 0.
+int PrivateMounts() {
+    if (unshare(CLONE_NEWNS) != 0) {
+        return errno;
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
 // Starts WAKEONLAN_PATH with pipes for its standard streams (or what
 // `options` says instead); returns its pid.
 pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int& inFd, int& outFd,
             int& errFd) {
-    std::vector<std::string> argvStrings{WAKEONLAN_PATH};
+    std::vector<std::string> argvStrings{options.program.empty() ? std::string(WAKEONLAN_PATH)
+                                                                 : options.program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argvStrings)
@@ -111,8 +124,7 @@ pid_t Spawn(const std::vector<std::string>& args, const RunOptions& options, int
             dup2(err[1], 2);
             if (ownMounts) {
                 // Private mounts, so nothing is seen outside this process.
-                if (unshare(CLONE_NEWNS) != 0 ||
-                    mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+                if (PrivateMounts() != 0) {
                     _exit(125);
                 }
                 if (options.etcOverlay) {
@@ -175,6 +187,22 @@ int WaitFor(pid_t pid) {
 }
 
 }  // namespace
+
+std::string MountNamespaceUnavailable() {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(PrivateMounts());
+    }
+    const int error = pid < 0 ? errno : WaitFor(pid);
+    if (error == 0) {
+        return {};
+    }
+    if (error == EINVAL) {
+        return "no private mount namespace: / is not a mount point here (a chroot?), so its "
+               "mounts cannot be made private";
+    }
+    return std::string("no private mount namespace: ") + std::strerror(error);
+}
 
 Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& options) {
     int in[2], out[2], err[2];
@@ -401,6 +429,29 @@ RawListener::~RawListener() {
 
 std::vector<std::vector<std::uint8_t>> RawListener::Receive(int waitMs) {
     return ReceiveAll(fd_, waitMs);
+}
+
+CopyForNobody::CopyForNobody() : path_((folder_ / "WakeOnLAN").string()) {
+    std::error_code error;
+    std::filesystem::copy_file(WAKEONLAN_PATH, path_, error);
+    if (error) {
+        unreachable_ = "cannot copy " WAKEONLAN_PATH ": " + error.message();
+        return;
+    }
+    chmod(folder_.path().c_str(), 0755);
+    chmod(path_.c_str(), 0755);
+    // Every folder above must let that user pass, which only that user can tell.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 &&
+                      access(path_.c_str(), X_OK) == 0
+                  ? 0
+                  : 1);
+    }
+    if (pid < 0 || WaitFor(pid) != 0) {
+        unreachable_ =
+            "user 65534 cannot run " + path_ + " (is every folder above it open to all?)";
+    }
 }
 
 TempFile::TempFile(const std::string& contents, unsigned mode, const std::string& name)

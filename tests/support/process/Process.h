@@ -36,7 +36,14 @@ struct RunOptions {
     // memory (fork + exec).
     std::optional<unsigned long> memoryLimit;
     bool asNobody = false;  // run as user and group 65534 (fork + exec, as root)
+    // The command to run instead of WAKEONLAN_PATH: a copy that user 65534 can reach.
+    std::string program;
 };
+
+// Why a run with `bindMounts` or `etcOverlay` cannot be made here, such as in a chroot whose
+// root is not a mount point (its mounts cannot be made private, and a bind mount would show
+// outside); empty when it can. Every test that needs one skips with this reason.
+std::string MountNamespaceUnavailable();
 
 // Runs WAKEONLAN_PATH with `args` (argv[0] is added).
 Result RunWakeOnLan(const std::vector<std::string>& args, const RunOptions& options = {});
@@ -101,6 +108,21 @@ class RawListener {
   private:
     int fd_ = -1;
     int error_ = 0;
+};
+
+// A copy of WAKEONLAN_PATH in a fresh folder that every user can enter, for a run as user
+// 65534: the build folder may lie where that user cannot go (a checkout in /root).
+// `unreachable()` says why that user still cannot run it; empty when it can.
+class CopyForNobody {
+  public:
+    CopyForNobody();
+    const std::string& path() const { return path_; }
+    const std::string& unreachable() const { return unreachable_; }
+
+  private:
+    TemporaryFolder folder_;
+    std::string path_;
+    std::string unreachable_;
 };
 
 // A file in a fresh temporary folder, removed with the object.

@@ -326,6 +326,8 @@ TEST(CommandInput, OptionalConfigurationThatCannotBeReadIsSkipped) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to run the command as another user";
     }
+    const woltest::CopyForNobody command;
+    ASSERT_EQ(command.unreachable(), "");
     UdpListener listener;
     ASSERT_TRUE(listener.ok());
     // The user's file sits in a folder that user 65534 cannot enter.
@@ -336,6 +338,7 @@ TEST(CommandInput, OptionalConfigurationThatCannotBeReadIsSkipped) {
     ASSERT_EQ(link(hidden.path().c_str(), (xdg + "/wakeonlan/config").c_str()), 0);
     RunOptions options;
     options.asNobody = true;
+    options.program = command.path();
     options.env = {{"WAKEONLAN_CONFIG", std::nullopt}, {"XDG_CONFIG_HOME", xdg}};
     Result r = RunWakeOnLan(
         {"-i", "127.0.0.1", "-p", listener.portText(), "-c", "1", "00:11:22:33:44:55"}, options);

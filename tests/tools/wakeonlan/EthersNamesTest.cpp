@@ -21,6 +21,9 @@ using woltest::UdpListener;
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(EthersNames, Utf8AndLongNamesAreFound) {
+    if (const std::string why = woltest::MountNamespaceUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     UdpListener listener;
     ASSERT_TRUE(listener.ok());
     // A line holds at most 4096 bytes: the MAC, a blank and a name of 4078.
@@ -69,9 +72,6 @@ TEST(EthersNames, Utf8AndLongNamesAreFound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const Result r = RunWakeOnLan(c.args, options);
-        if (r.status == 125) {
-            GTEST_SKIP() << "no private mount namespace for /etc";
-        }
         EXPECT_EQ(r.status, c.status) << Describe(r);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(listener.Drain(), c.packets);

@@ -41,6 +41,9 @@ std::string FillIn(std::string text,
 }
 
 TEST(ListDestinations, EveryLineGoesWhereItSaysOrIsRefused) {
+    if (const std::string why = woltest::MountNamespaceUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const bool ipv6 = woltest::HaveIpv6Loopback();
     UdpListener four;
     UdpListener fallback;  // the configuration's address and port: lines without their own
@@ -144,9 +147,6 @@ TEST(ListDestinations, EveryLineGoesWhereItSaysOrIsRefused) {
         std::vector<std::string> args = {"-f", list.path()};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const Result r = RunWakeOnLan(args, options);
-        if (r.status == 125) {
-            GTEST_SKIP() << "no private mount namespace for /etc/hosts";
-        }
         EXPECT_EQ(r.status, c.status) << Describe(r);
         std::string err;
         for (const std::string& line : c.err) {

@@ -26,6 +26,9 @@ using woltest::TempFile;
 class Neighbours : public testing::Test {
   protected:
     void SetUp() override {
+        if (const std::string why = woltest::MountNamespaceUnavailable(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
         if (!space_.unavailable().empty()) {
             GTEST_SKIP() << space_.unavailable();
         }
@@ -124,9 +127,6 @@ TEST_F(Neighbours, DevicesOfEveryStateAndFamilyOneLineAMac) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[c.args.size() - 1]);
         Result r = Run(c.args);
-        if (r.status == 125) {
-            GTEST_SKIP() << "no private mount namespace";
-        }
         EXPECT_EQ(r.status, 0) << Describe(r);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "");
@@ -169,9 +169,6 @@ TEST_F(Neighbours, AResolverThatNeverAnswersHoldsTheListBackTwoSecondsAtMost) {
     // RunWakeOnLan gives up on a command after 30 s.
     Result r = RunWakeOnLan({"--neighbours"}, options);
     close(server);
-    if (r.status == 125) {
-        GTEST_SKIP() << "no private mount namespace";
-    }
     EXPECT_EQ(r.status, 0) << Describe(r);
     EXPECT_EQ(r.err, "");
     std::string expected;
@@ -247,6 +244,10 @@ class PeerNamespace {
 };
 
 TEST(NeighboursProbe, FillsTheTableFromAPeerThatAnswersArp) {
+    // `ip netns add` makes its mounts private as the command's runs do.
+    if (const std::string why = woltest::MountNamespaceUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     NetworkNamespace space;
     if (!space.unavailable().empty()) {
         GTEST_SKIP() << space.unavailable();

@@ -285,6 +285,9 @@ TEST(Unicast, HostsThatNeverAnswerArpTakeEveryCopyAndHoldUpNoOther) {
 }
 
 TEST(Lookups, AResolverThatNeverAnswersIsGivenUpAfterTwoSeconds) {
+    if (const std::string why = woltest::MountNamespaceUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     NetworkNamespace space;
     if (!space.unavailable().empty()) {
         GTEST_SKIP() << space.unavailable();
@@ -307,9 +310,6 @@ TEST(Lookups, AResolverThatNeverAnswersIsGivenUpAfterTwoSeconds) {
     options.bindMounts = {{resolvConf.path(), "/etc/resolv.conf"}};
     Result r = RunWakeOnLan({"-n", "-c", "1", "--ip", "silent.example", kMac}, options);
     close(server);
-    if (r.status == 125) {
-        GTEST_SKIP() << "no private mount namespace for resolv.conf";
-    }
     EXPECT_EQ(r.status, 1) << Describe(r);
     EXPECT_EQ(r.err,
               "WakeOnLAN: cannot find the address of 'silent.example': no answer within 2 s\n");

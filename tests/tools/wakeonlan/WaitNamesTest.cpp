@@ -132,6 +132,9 @@ void Rewrite(const std::string& path, const std::string& contents) {
 class WaitOnNames : public testing::Test {
   protected:
     void SetUp() override {
+        if (const std::string why = woltest::MountNamespaceUnavailable(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
         if (!space_.unavailable().empty()) {
             GTEST_SKIP() << space_.unavailable();
         }
@@ -229,9 +232,6 @@ TEST_F(WaitOnNames, EveryAddressOfTheNameIsTriedInTheResolversOrder) {
         std::vector<std::string> more = {"--wait", "dual.test:" + kPortText};
         more.insert(more.end(), c.more.begin(), c.more.end());
         Result r = RunWakeOnLan(Args(wake, more), Options());
-        if (r.status == 125) {
-            GTEST_SKIP() << "no private mount namespace";
-        }
         EXPECT_EQ(r.status, c.status) << Describe(r);
         EXPECT_EQ(r.err, c.err);
         EXPECT_NE(Rounded(r.out).find("\n" + c.out), std::string::npos) << r.out;
@@ -256,9 +256,6 @@ TEST_F(WaitOnNames, AListenerThatAcceptsAndResetsIsUpEveryTime) {
         Result r = RunWakeOnLan(
             Args(wake, {"--wait", "10.96.0.1:" + kPortText, "--timeout", "2", "--resend", "0"}),
             Options());
-        if (r.status == 125) {
-            GTEST_SKIP() << "no private mount namespace";
-        }
         EXPECT_EQ(r.status, 0) << Describe(r);
         EXPECT_NE(Rounded(r.out).find("10.96.0.1 is up after N s\n"), std::string::npos) << r.out;
     }
@@ -301,9 +298,6 @@ TEST_F(WaitOnNames, AResolverThatNeverAnswersIsBoundedByTheTimeout) {
         Args(wake, {"-v", "--wait", "slow.test:" + kPortText, "--timeout", "1", "--resend", "0"}),
         Options());
     close(server);
-    if (r.status == 125) {
-        GTEST_SKIP() << "no private mount namespace";
-    }
     EXPECT_EQ(r.status, 3) << Describe(r);
     EXPECT_EQ(r.err,
               "WakeOnLAN: slow.test did not answer in time: no connection to port 2222 within 1 s "
@@ -344,9 +338,6 @@ TEST_F(WaitOnNames, ALinkLocalAddressNeedsAUsableScope) {
         UdpListener wake(true);
         ASSERT_TRUE(wake.ok());
         Result r = RunWakeOnLan(Args(wake, c.more), Options());
-        if (r.status == 125) {
-            GTEST_SKIP() << "no private mount namespace";
-        }
         EXPECT_EQ(r.status, c.status) << Describe(r);
         EXPECT_EQ(r.err, c.err);
         // Refused before anything is sent.

@@ -24,6 +24,9 @@ struct Environment {
     // The user's data folder, where the list lives when the program folder is not the user's
     // to write; empty: the list stays in the program folder.
     std::filesystem::path dataFolder;
+    // The system's configuration folders, most important first, where an installed copy finds
+    // the administrator's starting list; empty: none.
+    std::vector<std::filesystem::path> configFolders;
     // Where the wake command is looked up before the program folder.
     std::string commandPath;
     // The user's preferred languages; the system's when empty.
@@ -38,6 +41,7 @@ struct Environment {
 };
 
 // The environment of this process: its own folder from /proc/self/exe, the user's data
-// folder ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share) and the PATH it was
-// started with.
+// folder ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share, with the home from
+// $HOME or else the user database), the configuration folders ($XDG_CONFIG_DIRS' absolute
+// entries, else /etc/xdg) and the PATH it was started with.
 Environment ProcessEnvironment();
