@@ -476,6 +476,46 @@ Soll sie durch die Liste in diesem Fenster ersetzt werden, oder wollen Sie beend
         <extracomment>Name that screen readers read for one of the six two-character fields of the MAC address in the Add and Edit windows; it is not shown on the screen. %1 is the field's number from the left, %2 the number of fields (6).</extracomment>
         <translation>MAC-Adresse, Teil %1 von %2</translation>
     </message>
+    <message id="dorvale-100">
+        <source>Will not follow %1: the link belongs to another user</source>
+        <extracomment>Reason why the device list was not saved: the list file's place is a symbolic link that another user made, which could lead anywhere. Filled into the question at quit about the failed save. %1 is the link.</extracomment>
+        <translation>%1 wird nicht gefolgt: Die Verknüpfung gehört einem anderen Benutzer</translation>
+    </message>
+    <message id="dorvale-101">
+        <source>Will not create a file through %1: the link leads to no file</source>
+        <extracomment>Reason why the device list was not saved: the list file's place is a symbolic link to a file that does not exist, which the save does not create. Filled into the question at quit about the failed save. %1 is the link.</extracomment>
+        <translation>Über %1 wird keine Datei angelegt: Die Verknüpfung führt zu keiner Datei</translation>
+    </message>
+    <message id="dorvale-102">
+        <source>Will not replace %1: the file belongs to another user</source>
+        <extracomment>Reason why the device list was not saved: the list file is owned by another user. Filled into the question at quit about the failed save. %1 is the file.</extracomment>
+        <translation>%1 wird nicht ersetzt: Die Datei gehört einem anderen Benutzer</translation>
+    </message>
+    <message id="dorvale-103">
+        <source>Will not save in %1: other users can change files in that folder</source>
+        <extracomment>Reason why the device list was not saved or read: users other than this one may write in the list's folder, so they could read or swap the list. Filled into the question at quit about the failed save and the notice at start. %1 is the folder.</extracomment>
+        <translation>In %1 wird nicht gespeichert: Andere Benutzer können Dateien in diesem Ordner ändern</translation>
+    </message>
+    <message id="dorvale-104">
+        <source>Will not use %1: the folder belongs to another user</source>
+        <extracomment>Reason why the device list was not saved or read: the list's folder is owned by another user. Filled into the question at quit about the failed save and the notice at start. %1 is the folder.</extracomment>
+        <translation>%1 wird nicht verwendet: Der Ordner gehört einem anderen Benutzer</translation>
+    </message>
+    <message id="dorvale-105">
+        <source>Cannot save to %1: the file is write-protected</source>
+        <extracomment>Reason why the device list was not saved: the list file has no write permission. Filled into the question at quit about the failed save. %1 is the file.</extracomment>
+        <translation>Speichern in %1 nicht möglich: Die Datei ist schreibgeschützt</translation>
+    </message>
+    <message id="dorvale-106">
+        <source>Cannot read %1: it is larger than the memory Dorvale may use (%2)</source>
+        <extracomment>Reason why the device list file could not be read: it would not fit in memory. Filled into the notice at start and the question at quit about the unreadable list. %1 is the file, %2 the system's reason.</extracomment>
+        <translation>%1 kann nicht gelesen werden: Die Datei ist größer als der Speicher, den Dorvale belegen darf (%2)</translation>
+    </message>
+    <message id="dorvale-107">
+        <source>The help file %1 is not a regular file.</source>
+        <extracomment>Shown in the help viewer when the help file is a named pipe, a folder or a device instead of a file. %1 is the help file's path.</extracomment>
+        <translation>Die Hilfedatei %1 ist keine gewöhnliche Datei.</translation>
+    </message>
     <message id="dorvale-120">
         <source>After a wake, tell me whether the device comes up</source>
         <extracomment>Check box of the settings window, off at first. When on, Dorvale watches for the woken device and tells in a desktop notification whether it came up.</extracomment>

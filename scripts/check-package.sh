@@ -109,6 +109,12 @@ case "$left" in
     "" | /usr/lib/dorvale | /usr/lib/dorvale$'\n'/usr/lib/dorvale/bin/devlist) ;;
     *) fail "apt-get remove left: $left" ;;
 esac
+# Whatever a save of version 0.4 may have left in the program folder goes with the purge too.
+mkdir -p /usr/lib/dorvale/bin
+for copy in devlist devlist.this-run.2027-01-05T03-00-00 devlist.replaced.2027-01-05T03-00-00 \
+    devlist.unreadable.2027-01-05T03-00-00.Ab3dEf9h .devlist.12345.Ab3dEf9h.tmp; do
+    : >"/usr/lib/dorvale/bin/$copy"
+done
 apt-get -q -o DPkg::Lock::Timeout=600 purge -y dorvale dorvale-wakeonlan >"$work/purge.log" 2>&1 ||
     fail "apt-get purge failed: $(cat "$work/purge.log")"
 left=$(leftovers)

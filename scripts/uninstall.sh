@@ -71,11 +71,11 @@ for name in "${programs[@]}"; do
     fi
 done
 
-# The list and what a save leaves beside it: copies, and the temporary file of a save
-# that never finished.
+# The list and what a save leaves beside it: copies (of this run's list, of another program's,
+# of one that could not be read), and the temporary file of a save that never finished.
 lists=()
 for file in "$folder/bin/devlist" "$folder"/bin/devlist.this-run.* "$folder"/bin/devlist.replaced.* \
-    "$folder"/bin/.devlist.*.tmp; do
+    "$folder"/bin/devlist.unreadable.* "$folder"/bin/.devlist.*.tmp; do
     if [ -e "$file" ] || [ -L "$file" ]; then
         lists+=("$file")
     fi

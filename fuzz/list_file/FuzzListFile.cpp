@@ -3,8 +3,11 @@
 // entries read are saved over it. Checks: the entries are the file's lines, split at each line
 // feed, the text after the last one being a last entry, whatever the reads' sizes; the save gives
 // back the input byte for byte, plus a line feed at the end where there was none, even through
-// short writes; it keeps the file's permissions and owner, leaves no temporary file and no open
-// descriptor, and removes a temporary file left by a process that no longer runs.
+// short writes; it keeps the file's permissions, owner and group (the list is the user's own: the
+// save replaces no one else's), leaves no temporary file and no open descriptor, and removes a
+// temporary file left by a process that no longer runs.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     MemoryFileCalls files;
     files.directories.insert(kFolder);
-    files.files[kList] = {std::string(input), 0640, 1000, 100};
+    files.files[kList] = {std::string(input), 0640, ::geteuid(), 100};
     const std::string stale = kFolder + "/.devlist.77.tmp";     // process 77 has ended
     const std::string notOurs = kFolder + "/.devlist.077.tmp";  // not a name the program makes
-    files.files[stale] = {"half a list", 0600, 0, 0};
+    files.files[stale] = {"half a list", 0600, ::geteuid(), 0};
     files.files[notOurs] = {"someone's", 0600, 0, 0};
 
     const std::vector<std::string> entries = Read(files, 0);
@@ -81,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MemoryFileCalls::File& list = files.files.at(kList);
     FUZZ_CHECK(list.bytes == expected);
     FUZZ_CHECK(list.mode == 0640);
-    FUZZ_CHECK(list.owner == 1000 && list.group == 100);
+    FUZZ_CHECK(list.owner == ::geteuid() && list.group == 100);
     FUZZ_CHECK(files.files.size() == 2 && files.files.contains(notOurs));
     FUZZ_CHECK(files.openDescriptors() == 0);
     return 0;

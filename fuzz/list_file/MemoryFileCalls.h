@@ -142,6 +142,9 @@ class MemoryFileCalls : public platform::FileCalls {
         }
         return 0;
     }
+    int renameNoReplace(const char* from, const char* to) override {
+        return files.contains(to) ? fail(EEXIST) : rename(from, to);
+    }
     int unlink(const char* path) override { return files.erase(path) == 1 ? 0 : fail(ENOENT); }
     int listDirectory(const char* path,
                       const std::function<void(std::string_view name)>& visit) override {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "devices/DeviceListFile.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "platform/Aside.h"
@@ -10,6 +11,14 @@ DeviceListReading::DeviceListReading(ListFileLocation location, platform::FileCa
     // The file is read into the buffer its entries stay in.
     : read_(platform::StartAside([location = std::move(location), &files] {
           Read done;
+          // A folder of the user's own list that others can change is not read from: what is
+          // there may have been put there by someone else.
+          if (ListFileReason refused = UserListFolderRefusal(location, files); !refused.empty()) {
+              done.result.status = ListFileReadStatus::Unreadable;
+              done.result.error = EPERM;
+              done.result.reason = std::move(refused);
+              return done;
+          }
           done.result = ReadListFile(location.file, done.lines, files);
           if (done.result.status != ListFileReadStatus::Missing || location.startingList.empty()) {
               return done;
@@ -39,4 +48,13 @@ ListFileWriteResult SaveDeviceList(const platform::ListView& list,
         path, std::size_t(list.entries()),
         [&list](std::size_t first, std::size_t& count) { return list.lines(long(first), count); },
         files, expected);
+}
+
+ListFileWriteResult SaveDeviceListBeside(const platform::ListView& list,
+                                         const std::filesystem::path& path, std::string_view what,
+                                         platform::FileCalls& files) {
+    return WriteListFileBeside(
+        path, what, std::size_t(list.entries()),
+        [&list](std::size_t first, std::size_t& count) { return list.lines(long(first), count); },
+        files);
 }

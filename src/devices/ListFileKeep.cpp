@@ -2,9 +2,12 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <ctime>
 #include <memory>
+#include <string>
 
 #include "OpenFile.h"
+#include "UniqueName.h"
 #include "devices/ListFile.h"
 
 namespace {
@@ -13,14 +16,24 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyBlockSize = std::size_t{1} << 16;
 
-// Copies the file's bytes to a new file; 0 or the errno of the failure.
-int CopyFile(const fs::path& from, const fs::path& to, platform::FileCalls& files) {
+// Copies the file's bytes to a new file beside it, at a name no one held; 0 or the errno of the
+// failure.
+int CopyFile(const fs::path& from, std::string_view what, fs::path& to,
+             platform::FileCalls& files) {
     OpenFile in(files, OpenRetrying(files, from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
     if (in.fd() < 0) {
         return errno;
     }
-    OpenFile out(files,
-                 OpenRetrying(files, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    int made = -1;
+    for (int tries = 0; tries < kNameTries && made < 0; ++tries) {
+        to = BesideName(from, what);
+        made = OpenRetrying(files, to.c_str(), kFlags, 0600);
+        if (made < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    OpenFile out(files, made);
     if (out.fd() < 0) {
         return errno;
     }
@@ -59,14 +72,72 @@ int CopyFile(const fs::path& from, const fs::path& to, platform::FileCalls& file
 
 }  // namespace
 
-int KeepListFileAs(const fs::path& list, const fs::path& kept, platform::FileCalls& files) {
+fs::path BesideName(const fs::path& list, std::string_view what) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H-%M-%S", &local);
+    std::string name = list.filename().string();
+    name += '.';
+    name += what;
+    name += '.';
+    name += when;
+    name += '.';
+    name += RandomNamePart();
+    return list.parent_path() / name;
+}
+
+int KeepListFileAs(const fs::path& list, std::string_view what, platform::FileCalls& files,
+                   fs::path& kept) {
     // A second name costs nothing and keeps the very file; where the folder cannot have one
-    // (another file system behind a link, or none that knows them), a copy.
-    if (files.link(list.c_str(), kept.c_str()) == 0) {
-        return 0;
+    // (another file system behind a link, or none that knows them), a copy. A name taken
+    // meanwhile is drawn again: link never replaces what is there.
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        kept = BesideName(list, what);
+        if (files.link(list.c_str(), kept.c_str()) == 0) {
+            return 0;
+        }
+        if (errno == ENOENT) {
+            kept.clear();
+            return 0;  // gone meanwhile: nothing to keep
+        }
+        if (errno != EEXIST) {
+            break;
+        }
     }
-    if (errno == ENOENT) {
-        return 0;  // gone meanwhile: nothing to keep
+    return CopyFile(list, what, kept, files);
+}
+
+int MoveListFileAside(const fs::path& list, std::string_view what, platform::FileCalls& files,
+                      fs::path& kept) {
+    // Renaming needs no right to read the file, and keeps its bytes whatever they are.
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        kept = BesideName(list, what);
+        if (files.renameNoReplace(list.c_str(), kept.c_str()) == 0) {
+            return 0;
+        }
+        int error = errno;
+        // A file system that cannot rename without replacing (some network ones): a second
+        // name, which never replaces either, then the first one taken away.
+        if (error == EINVAL) {
+            if (files.link(list.c_str(), kept.c_str()) == 0) {
+                if (files.unlink(list.c_str()) == 0) {
+                    return 0;
+                }
+                error = errno;
+                files.unlink(kept.c_str());
+                return error;
+            }
+            error = errno;
+        }
+        if (error == ENOENT) {
+            kept.clear();
+            return 0;  // gone meanwhile: nothing to keep
+        }
+        if (error != EEXIST) {
+            return error;
+        }
     }
-    return CopyFile(list, kept, files);
+    return EEXIST;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/ListFileTrust.h"
+
 namespace fs = std::filesystem;
 
 fs::path ProgramFolderListPath(const fs::path& programDir) {
@@ -76,4 +78,24 @@ int MakeListFolder(const ListFileLocation& location) {
         }
     }
     return 0;
+}
+
+ListFileReason UserListFolderRefusal(const ListFileLocation& location, platform::FileCalls& files) {
+    if (!location.userFolder) {
+        return {};
+    }
+    const fs::path folder = location.file.parent_path();
+    struct stat info {};
+    if (files.lstat(folder.c_str(), &info) != 0) {
+        return {};  // not there yet: the first save makes it, for the user alone
+    }
+    // A link there is someone's way of putting the list elsewhere: only the user's own folder.
+    if (S_ISLNK(info.st_mode) &&
+        (!TrustedOwner(info.st_uid) || files.stat(folder.c_str(), &info) != 0)) {
+        return {texts::kForeignFolder, folder.string(), {}};
+    }
+    if (const TextId refusal = UserFolderRefusal(info); refusal.id >= 0) {
+        return {refusal, folder.string(), {}};
+    }
+    return {};
 }

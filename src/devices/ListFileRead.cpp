@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <optional>
 #include <string>
 
+#include "MemoryLimit.h"
 #include "OpenFile.h"
 #include "platform/Errors.h"
 #include "texts/Texts.h"
@@ -81,6 +83,12 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, EntryLines& i
     if (!S_ISREG(info.st_mode)) {
         return NotRegular(std::move(result), path, info.st_mode);
     }
+    // A file larger than the memory the program may take cannot be read whole: it fails as
+    // one that cannot be read, at once, rather than when the memory runs out.
+    if (static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)) >=
+        MemoryThisProcessMayTake()) {
+        return Unreadable(std::move(result), texts::kTooLargeToRead, path, ENOMEM);
+    }
     result.stamp = ListFileStamp::Of(info);
     // Only a file written a moment ago needs its bytes hashed to tell a later change.
     std::optional<ContentHash> hash;
@@ -91,14 +99,27 @@ ListFileReadResult ReadListFile(const std::filesystem::path& path, EntryLines& i
     const std::size_t expected = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
     GrowingBuffer& text = into.text;
     const std::size_t start = text.size();
-    text.room(expected + 1);
     std::size_t lineStart = start;  // where the line being read began
     const std::size_t entriesBefore = into.size();
+    // Memory that runs out all the same (a file that grew, other limits) fails the read as
+    // well; only whole lines count as read.
+    try {
+        text.room(expected + 1);
+    } catch (const std::bad_alloc&) {
+        return Unreadable(std::move(result), texts::kTooLargeToRead, path, ENOMEM);
+    }
     for (;;) {
         const std::size_t have = text.size() - start;
         const std::size_t piece =
             have < expected ? std::min(expected - have + 1, kReadPiece) : kReadPiece;
-        char* const place = text.room(piece);
+        char* place = nullptr;
+        try {
+            place = text.room(piece);
+        } catch (const std::bad_alloc&) {
+            text.truncate(lineStart);
+            result.entries = into.size() - entriesBefore;
+            return Unreadable(std::move(result), texts::kTooLargeToRead, path, ENOMEM);
+        }
         const ssize_t got = files.read(file.fd(), place, piece);
         if (got < 0) {
             const int error = errno;

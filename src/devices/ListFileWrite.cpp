@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "OpenFile.h"
+#include "UniqueName.h"
 #include "devices/ListFile.h"
+#include "devices/ListFileTrust.h"
 #include "platform/Aside.h"
 #include "platform/Errors.h"
 #include "texts/Texts.h"
@@ -32,7 +34,7 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 
 // Callers pass errno straight in: no argument here allocates, so nothing can change it first.
 ListFileWriteResult Failed(ListFileSaveStep step, int error, TextId reason, const fs::path& path) {
-    return {step, error, {reason, path.string(), platform::ErrorText(error)}, {}};
+    return {step, error, {reason, path.string(), platform::ErrorText(error)}, {}, {}};
 }
 
 // The directory part of a path, "." for a bare name.
@@ -40,7 +42,8 @@ fs::path DirectoryOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-// Temporary files of the list "devlist" are named ".devlist.<pid>.tmp".
+// Temporary files of the list "devlist" are named ".devlist.<pid>.<random>.tmp": the process id
+// tells a leftover of an ended save, the random part makes the name one no one can take ahead.
 std::string TemporaryPrefix(const fs::path& target) {
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + name + ".".
     std::string prefix = ".";
@@ -50,13 +53,20 @@ std::string TemporaryPrefix(const fs::path& target) {
 }
 
 // The process id in a temporary file name of this list; 0 when the name is not one of them.
+// Earlier versions named them ".devlist.<pid>.tmp", which count as well.
 pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
     if (name.size() <= prefix.size() + kTemporarySuffix.size() || !name.starts_with(prefix) ||
         !name.ends_with(kTemporarySuffix)) {
         return 0;
     }
-    const std::string_view digits =
+    std::string_view digits =
         name.substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    if (const std::size_t dot = digits.find('.'); dot != std::string_view::npos) {
+        if (!LooksLikeRandomNamePart(digits.substr(dot + 1))) {
+            return 0;
+        }
+        digits = digits.substr(0, dot);
+    }
     // Only the names this program makes: decimal digits without a leading zero.
     if (digits.empty() || digits.front() == '0' ||
         digits.find_first_not_of("0123456789") != std::string_view::npos) {
@@ -73,7 +83,14 @@ struct ResolvedTarget {
     struct stat info = {};
 };
 
+ListFileWriteResult Refused(int error, TextId reason, const fs::path& path) {
+    return {ListFileSaveStep::Refused, error, {reason, path.string(), {}}, {}, {}};
+}
+
 // Follows symbolic links from `path` to the file that is to be replaced, which need not exist.
+// As the kernel's protected_symlinks rule does, only links of the user or the superuser are
+// followed: anyone else's could lead the list onto any of the user's files. A link that leads
+// to no file is not followed either, so the save never creates a file somewhere else.
 ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
                             ResolvedTarget& target) {
     target.path = path;
@@ -81,6 +98,9 @@ ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
     for (int links = 0;; ++links) {
         if (files.lstat(target.path.c_str(), &target.info) != 0) {
             if (errno == ENOENT) {
+                if (links > 0) {
+                    return Refused(ENOENT, texts::kDanglingLink, path);
+                }
                 target.exists = false;
                 break;
             }
@@ -89,6 +109,9 @@ ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
         if (!S_ISLNK(target.info.st_mode)) {
             target.exists = true;
             break;
+        }
+        if (!TrustedOwner(target.info.st_uid)) {
+            return Refused(EPERM, texts::kForeignLink, target.path);
         }
         if (links == kMaxLinks) {
             return Failed(ListFileSaveStep::Resolve, ELOOP, texts::kCannotFollow, path);
@@ -111,8 +134,7 @@ ListFileWriteResult Resolve(const fs::path& path, platform::FileCalls& files,
 }
 
 // The permissions the new file takes from the old one. A list its owner cannot read would be
-// lost again on the next start: such a file becomes readable and writable by its owner. A file
-// kept read-only on purpose stays so.
+// lost again on the next start: such a file becomes readable and writable by its owner.
 mode_t KeptMode(mode_t old) {
     const mode_t mode = old & 07777;
     return (mode & S_IRUSR) != 0 ? mode : mode | S_IRUSR | S_IWUSR;
@@ -249,17 +271,54 @@ class TemporaryFile {
     bool kept_ = false;
 };
 
-int CreateExclusive(platform::FileCalls& files, const fs::path& path) {
-    // 0666 lets the umask decide a new list's permissions, as for any file the user creates.
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = OpenRetrying(files, path.c_str(), kFlags, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        // Our process id is in the name, so this is left over from a process that had the same
-        // id before us.
-        files.unlink(path.c_str());
-        fd = OpenRetrying(files, path.c_str(), kFlags, 0666);
+// Creates a new file at a name drawn by `nameFor` (from a random part) that nothing held: a name
+// taken, by a file or a link of anyone's, is never opened but drawn again. Returns the descriptor
+// and sets `made`, or -1 with errno.
+int CreateUnique(platform::FileCalls& files,
+                 const std::function<fs::path(const std::string&)>& nameFor, mode_t mode,
+                 fs::path& made) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        made = nameFor(RandomNamePart());
+        const int fd = OpenRetrying(files, made.c_str(), kFlags, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
     }
-    return fd;
+    errno = EEXIST;
+    return -1;
+}
+
+// Whether the list file is protected against writing: one that can be read but not written
+// (0444, 0400) is so on purpose, and is not replaced behind that protection. One that even its
+// owner cannot read is not a list kept safe but one lost, which the save mends (KeptMode).
+bool WriteProtected(const struct stat& file) {
+    if (file.st_uid == ::geteuid()) {
+        return (file.st_mode & S_IRUSR) != 0 && (file.st_mode & S_IWUSR) == 0;
+    }
+    return (file.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) != 0 &&
+           (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Why the list's folder, or the list file there, is not this user's to replace: a folder others
+// can change, a file of another user, a write-protected one. Empty when the save may go on.
+ListFileWriteResult CheckReplaceable(const fs::path& directory, const ResolvedTarget& target,
+                                     platform::FileCalls& files) {
+    struct stat folder {};
+    if (files.stat(directory.c_str(), &folder) == 0) {
+        if (const TextId refusal = FolderRefusal(folder); refusal.id >= 0) {
+            return Refused(EPERM, refusal, directory);
+        }
+    } else if (errno != ENOENT) {  // a missing folder fails where the file is made
+        return Failed(ListFileSaveStep::Resolve, errno, texts::kCannotLookUp, directory);
+    }
+    if (target.exists && !TrustedOwner(target.info.st_uid)) {
+        return Refused(EPERM, texts::kForeignFile, target.path);
+    }
+    if (target.exists && S_ISREG(target.info.st_mode) && WriteProtected(target.info)) {
+        return Refused(EACCES, texts::kWriteProtected, target.path);
+    }
+    return {};
 }
 
 // The directory entry of a rename only lasts a crash once the directory itself is flushed.
@@ -299,13 +358,20 @@ class SavesOneAtATime {
 // Best effort: a failure here leaves a stale file, never a damaged list.
 void RemoveStaleTemporaries(platform::FileCalls& files, const fs::path& directory,
                             const std::string& prefix) {
+    // This process makes one temporary file at a time and has renamed it by now: one with its
+    // id was left by an ended process that had the same id.
     const pid_t self = files.getpid();
     std::vector<std::string> stale;
     files.listDirectory(directory.c_str(), [&](std::string_view name) {
         const pid_t owner = TemporaryOwner(name, prefix);
-        if (owner > 0 && owner != self && files.kill(owner, 0) != 0 && errno == ESRCH) {
+        if (owner > 0 && (owner == self || (files.kill(owner, 0) != 0 && errno == ESRCH))) {
             stale.emplace_back(name);
         }
+    });
+    // Only the user's own leftovers: a file of that name that someone else made is theirs.
+    std::erase_if(stale, [&](const std::string& name) {
+        struct stat info {};
+        return files.lstat((directory / name).c_str(), &info) != 0 || info.st_uid != ::geteuid();
     });
     for (const std::string& name : stale) {
         files.unlink((directory / name).c_str());
@@ -323,15 +389,23 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
         return resolved;
     }
     const fs::path directory = DirectoryOf(target.path);
-    const std::string prefix = TemporaryPrefix(target.path);
-    const std::string temporaryName =
-        prefix + std::to_string(files.getpid()) + std::string(kTemporarySuffix);
-
-    OpenFile file(files, CreateExclusive(files, directory / temporaryName));
+    if (ListFileWriteResult refused = CheckReplaceable(directory, target, files); !refused.ok()) {
+        return refused;
+    }
+    const std::string prefix = TemporaryPrefix(target.path) + std::to_string(files.getpid()) + ".";
+    fs::path temporaryPath;
+    // 0666 lets the umask decide a new list's permissions, as for any file the user creates.
+    OpenFile file(files, CreateUnique(
+                             files,
+                             [&](const std::string& random) {
+                                 return directory /
+                                        (prefix + random + std::string(kTemporarySuffix));
+                             },
+                             0666, temporaryPath));
     if (file.fd() < 0) {
         return Failed(ListFileSaveStep::Create, errno, texts::kCannotCreateTemporary, directory);
     }
-    TemporaryFile temporary(files, directory / temporaryName);
+    TemporaryFile temporary(files, temporaryPath);
 
     if (target.exists) {
         // Owner first: changing it may clear set-id bits that the mode then puts back. Only
@@ -366,8 +440,11 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
     const SavesOneAtATime lock(files, directory, expected != nullptr);
     if (expected != nullptr &&
         CompareWithDisk(target.path, *expected, files) == ListFileChange::Changed) {
-        return {
-            ListFileSaveStep::Changed, 0, {texts::kChangedSinceRead, target.path.string(), {}}, {}};
+        return {ListFileSaveStep::Changed,
+                0,
+                {texts::kChangedSinceRead, target.path.string(), {}},
+                {},
+                {}};
     }
     if (files.rename(temporary.path().c_str(), target.path.c_str()) != 0) {
         return Failed(ListFileSaveStep::Rename, errno, texts::kCannotReplace, target.path);
@@ -375,6 +452,7 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
     temporary.keep();
 
     ListFileWriteResult result;
+    result.file = target.path;
     result.stamp = ListFileStamp::Of(written);
     result.stamp.hash = digest();
     if (const int error = SyncDirectory(files, directory); error != 0) {
@@ -382,8 +460,9 @@ ListFileWriteResult ReplaceListFile(const std::filesystem::path& path,
         result =
             Failed(ListFileSaveStep::SyncDirectory, error, texts::kFolderNotFlushed, target.path);
         result.stamp = std::move(stamp);
+        result.file = target.path;
     }
-    RemoveStaleTemporaries(files, directory, prefix);
+    RemoveStaleTemporaries(files, directory, TemporaryPrefix(target.path));
     return result;
 }
 
@@ -407,4 +486,52 @@ ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t
     return ReplaceListFile(
         path, [&](int fd) { return WriteLineRuns(files, fd, runs); },
         [&hash] { return hash.get(); }, files, expected);
+}
+
+ListFileWriteResult CheckListFileReplaceable(const std::filesystem::path& path,
+                                             platform::FileCalls& files) {
+    ResolvedTarget target;
+    if (ListFileWriteResult resolved = Resolve(path, files, target); !resolved.ok()) {
+        return resolved;
+    }
+    return CheckReplaceable(DirectoryOf(target.path), target, files);
+}
+
+ListFileWriteResult WriteListFileBeside(const std::filesystem::path& list, std::string_view what,
+                                        std::size_t count, const ListLineRuns& linesFrom,
+                                        platform::FileCalls& files) {
+    // A new file for the user alone, at a name nothing held, is safe in any folder: no one else
+    // can read it or change what it holds, so this run's list may go beside a list that is not
+    // the user's to replace.
+    const fs::path directory = DirectoryOf(list);
+    fs::path beside;
+    OpenFile file(files, CreateUnique(
+                             files, [&](const std::string&) { return BesideName(list, what); },
+                             0600, beside));
+    if (file.fd() < 0) {
+        return Failed(ListFileSaveStep::Create, errno, texts::kCannotSaveTo, directory);
+    }
+    TemporaryFile made(files, beside);  // removed again unless whole
+    const std::vector<std::string_view> runs = LineRunsOf(count, linesFrom);
+    if (const int error = WriteLineRuns(files, file.fd(), runs); error != 0) {
+        return Failed(ListFileSaveStep::Write, error, texts::kCannotWrite, beside);
+    }
+    int synced;
+    do {
+        synced = files.fsync(file.fd());
+    } while (synced != 0 && errno == EINTR);
+    if (synced != 0) {
+        return Failed(ListFileSaveStep::Sync, errno, texts::kCannotFlush, beside);
+    }
+    if (file.close() != 0) {
+        return Failed(ListFileSaveStep::Close, errno, texts::kCannotFinish, beside);
+    }
+    made.keep();
+    ListFileWriteResult result;
+    result.file = beside;
+    if (const int error = SyncDirectory(files, directory); error != 0) {
+        result = Failed(ListFileSaveStep::SyncDirectory, error, texts::kFolderNotFlushed, beside);
+        result.file = beside;
+    }
+    return result;
 }

@@ -24,24 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTitle = fixed_texts::kProgramName;
-constexpr int kMostNamesTried = 100;
-
-// "devlist.this-run.2026-12-21T03-40-12" beside "devlist": what the file holds and when it was
-// written, in local time; "-2", "-3", ... when that name is taken.
-fs::path BesideName(const fs::path& list, const char* what, platform::FileCalls& files) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%dT%H-%M-%S", &local);
-    const std::string stem = list.filename().string() + "." + what + "." + when;
-    fs::path name = list.parent_path() / stem;
-    struct stat info {};
-    for (int n = 2; n <= kMostNamesTried && files.lstat(name.c_str(), &info) == 0; ++n) {
-        name = list.parent_path() / (stem + "-" + std::to_string(n));
-    }
-    return name;
-}
 
 // Says on standard error what was done, where it can still be read once the windows are gone.
 void Say(const std::string& line) {
@@ -51,10 +33,12 @@ void Say(const std::string& line) {
 // Keeps what another program saved in the list file under a name of its own, before this run's
 // list replaces it. Reports where on standard error.
 bool KeepTheOther(const Program& p, const fs::path& list) {
-    platform::FileCalls& files = p.files;
-    const fs::path kept = BesideName(list, "replaced", files);
-    if (KeepListFileAs(list, kept, files) != 0) {
+    fs::path kept;
+    if (KeepListFileAs(list, "replaced", p.files, kept) != 0) {
         return false;
+    }
+    if (kept.empty()) {
+        return true;  // gone meanwhile: nothing to keep
     }
     Say(FillIn(CatText(p.catalog.get(), texts::kOtherKeptBeside), {list.string(), kept.string()}));
     return true;
@@ -63,16 +47,15 @@ bool KeepTheOther(const Program& p, const fs::path& list) {
 // Writes this run's list beside the list file, which stays as it is. Reports where on standard
 // error.
 QuitSave SaveBeside(Program& p, const fs::path& list) {
-    const fs::path beside = BesideName(list, "this-run", p.files);
-    const ListFileStamp none;  // nothing may be there yet
     const ListFileWriteResult result =
-        SaveDeviceList(*p.objects.DeviceListView, beside, p.files, &none);
+        SaveDeviceListBeside(*p.objects.DeviceListView, list, "this-run", p.files);
     if (!result.ok() && result.failedStep != ListFileSaveStep::SyncDirectory) {
         Say(FillIn(CatText(p.catalog.get(), texts::kNotSavedBeside),
                    {list.string(), result.reason.in(p.catalog.get())}));
         return QuitSave::Failed;
     }
-    Say(FillIn(CatText(p.catalog.get(), texts::kSavedBeside), {list.string(), beside.string()}));
+    Say(FillIn(CatText(p.catalog.get(), texts::kSavedBeside),
+               {list.string(), result.file.string()}));
     return QuitSave::Saved;
 }
 
@@ -80,16 +63,20 @@ QuitSave SaveBeside(Program& p, const fs::path& list) {
 // this run takes its name: renaming needs no right to read it, and keeps its bytes whatever they
 // are. Reports where on standard error.
 ListFileWriteResult KeepUnreadableBeside(const Program& p, const fs::path& list) {
-    const fs::path kept = BesideName(list, "unreadable", p.files);
-    if (p.files.rename(list.c_str(), kept.c_str()) != 0) {
-        const int error = errno;
-        if (error == ENOENT) {
-            return {};  // gone meanwhile: nothing to keep
-        }
+    // Only a file this user may replace is moved: the save would refuse it after all.
+    if (ListFileWriteResult refused = CheckListFileReplaceable(list, p.files); !refused.ok()) {
+        return refused;
+    }
+    fs::path kept;
+    if (const int error = MoveListFileAside(list, "unreadable", p.files, kept); error != 0) {
         return {ListFileSaveStep::Rename,
                 error,
                 {texts::kCannotReplace, list.string(), platform::ErrorText(error)},
+                {},
                 {}};
+    }
+    if (kept.empty()) {
+        return {};  // gone meanwhile: nothing to keep
     }
     Say(FillIn(CatText(p.catalog.get(), texts::kUnreadableKeptBeside),
                {list.string(), kept.string()}));
@@ -98,20 +85,29 @@ ListFileWriteResult KeepUnreadableBeside(const Program& p, const fs::path& list)
 
 enum class Choice { Replace, Keep, Back };
 
+// Whether keeping the file drops this run's list, or puts it beside the file.
+enum class Keeping { DropsTheRun, KeepsBoth };
+
 // The answers of a question about the list file at quit: replace it, keep it and quit, and,
-// where the run is not ending anyway, a way back into the program, which Escape takes.
-platform::Question FileQuestion(const Program& p, std::string text, TextId replace, TextId keep) {
+// where the run is not ending anyway, a way back into the program, which Escape takes. Return
+// never drops this run's changes: where keeping the file would, Return takes the way back, or
+// where there is none, the answer that saves them.
+platform::Question FileQuestion(const Program& p, std::string text, TextId replace, TextId keep,
+                                Keeping keeping) {
     enum { kReplace, kKeep, kBack };
     platform::Question question{
         .title = kTitle,
         .text = std::move(text),
         .answers = {CatText(p.catalog.get(), replace), CatText(p.catalog.get(), keep)},
-        .defaultAnswer = kKeep,
+        .defaultAnswer = keeping == Keeping::KeepsBoth ? std::size_t{kKeep} : std::size_t{kReplace},
         .escapeAnswer = kKeep,
         .noOneAnswer = kKeep};
     if (!p.objects.App->endingAnyway()) {
         question.answers.push_back(CatText(p.catalog.get(), texts::kBackToProgram));
         question.escapeAnswer = kBack;
+        if (keeping == Keeping::DropsTheRun) {
+            question.defaultAnswer = kBack;
+        }
     }
     return question;
 }
@@ -136,19 +132,22 @@ FileAnswer AskAboutFile(Program& p, const platform::Question& question) {
 // A file that was there but could not be read is the user's own list: it is only replaced when
 // the user says so.
 FileAnswer AskAboutUnreadable(Program& p) {
-    return AskAboutFile(p, FileQuestion(p,
-                                        FillIn(CatText(p.catalog.get(), texts::kUnreadableAtQuit),
-                                               {p.loaded.reason.in(p.catalog.get())}),
-                                        texts::kReplaceFile, texts::kQuitWithoutSaving));
+    return AskAboutFile(
+        p, FileQuestion(p,
+                        FillIn(CatText(p.catalog.get(), texts::kUnreadableAtQuit),
+                               {p.loaded.reason.in(p.catalog.get())}),
+                        texts::kReplaceFile, texts::kQuitWithoutSaving, Keeping::DropsTheRun));
 }
 
 FileAnswer AskAboutChange(Program& p, const fs::path& list) {
     return AskAboutFile(
         p, FileQuestion(p, FillIn(CatText(p.catalog.get(), texts::kChanged), {list.string()}),
-                        texts::kReplaceWithThisList, texts::kKeepTheOther));
+                        texts::kReplaceWithThisList, texts::kKeepTheOther, Keeping::KeepsBoth));
 }
 
-enum class AfterFailure { Retry, Leave, Back };
+// Leave: quit without saving; Beside: no one could answer about a list that is not the user's
+// to replace, so this run's list goes beside it.
+enum class AfterFailure { Retry, Leave, Back, Beside };
 
 AfterFailure AskAboutFailure(Program& p, const ListFileWriteResult& result) {
     platform::Application& app = *p.objects.App;
@@ -172,6 +171,9 @@ AfterFailure AskAboutFailure(Program& p, const ListFileWriteResult& result) {
         question.escapeAnswer = kBack;
     }
     const platform::Answer answer = app.request(question);
+    if (answer.noOne && result.failedStep == ListFileSaveStep::Refused) {
+        return AfterFailure::Beside;
+    }
     if (answer.noOne) {
         Say(FillIn(
             CatText(p.catalog.get(), inPlace ? texts::kSavedNotSafeLine : texts::kNotSavedLine),
@@ -187,6 +189,34 @@ AfterFailure AskAboutFailure(Program& p, const ListFileWriteResult& result) {
     }
 }
 
+// Whether the list file is an empty one, as an instance that started without a list leaves when
+// it changed nothing; `stamp` then tells it.
+bool StillEmpty(const Program& p, const fs::path& path, ListFileStamp& stamp) {
+    struct stat info {};
+    if (p.files.stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) {
+        return false;
+    }
+    stamp = ListFileStamp::Of(info);
+    return true;
+}
+
+// A run that started without a list file and changed nothing still leaves the empty list file
+// behind, as a first save does, where its folder is there. The file must still be missing: one
+// that another instance saved meanwhile is left as it is, and nothing is asked or told, as
+// nothing of this run is lost.
+void CreateTheFirstList(Program& p) {
+    if (p.unreadable || p.seen.present || p.loaded.fromStartingList ||
+        !UserListFolderRefusal(p.listFile, p.files).empty()) {
+        return;
+    }
+    const ListFileStamp none;
+    const ListFileWriteResult result =
+        SaveDeviceList(*p.objects.DeviceListView, p.listFile.file, p.files, &none);
+    if (result.ok() || result.failedStep == ListFileSaveStep::SyncDirectory) {
+        p.seen = result.stamp;
+    }
+}
+
 }  // namespace
 
 QuitSave SaveOnQuit(Program& p) {
@@ -197,16 +227,27 @@ QuitSave SaveOnQuit(Program& p) {
     // what another program saved since, which this run has nothing to add to. It stays as it
     // is, and nothing is asked.
     if (list.changes() == p.savedChanges) {
+        CreateTheFirstList(p);
         return QuitSave::Unchanged;
     }
 
     // What the file must still be for this run's list to replace it without asking; none once
     // the user agreed to replace whatever is there.
     const ListFileStamp* expected = &p.seen;
+    const ListFileStamp none;  // no file: one that appears meanwhile is another program's
+    ListFileStamp emptyFile;   // the empty file another instance made meanwhile
     bool keepUnreadable = false;
-    if (p.unreadable) {
+    // A list folder of the user's that others can change is refused before anything is asked
+    // about the file in it: the failed save's question tells why.
+    const bool folderRefused = !UserListFolderRefusal(p.listFile, p.files).empty();
+    if (p.unreadable && !folderRefused) {
+        // Only a file that is surely gone is not asked about. Whatever else kept it from being
+        // read (no right to look, a link the kernel would not follow, too large) leaves it the
+        // user's file, replaced only when the user says so.
         struct stat info {};
-        if (p.files.stat(path.c_str(), &info) == 0) {
+        if (p.files.lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
+            expected = &none;
+        } else {
             const FileAnswer answer = AskAboutUnreadable(p);
             if (answer.choice == Choice::Back) {
                 return QuitSave::BackToProgram;
@@ -223,15 +264,21 @@ QuitSave SaveOnQuit(Program& p) {
                 return QuitSave::Kept;
             }
             keepUnreadable = true;
+            expected = nullptr;
         }
+    } else if (p.unreadable) {
         expected = nullptr;
     }
     while (true) {
-        // The user's own folder for the list, at its first save. Should it fail, the save
-        // says why it cannot make its file there.
-        MakeListFolder(p.listFile);
-        ListFileWriteResult result =
-            keepUnreadable ? KeepUnreadableBeside(p, path) : ListFileWriteResult{};
+        ListFileWriteResult result;
+        if (ListFileReason refused = UserListFolderRefusal(p.listFile, p.files); !refused.empty()) {
+            result = {ListFileSaveStep::Refused, EPERM, std::move(refused), {}, {}};
+        } else {
+            // The user's own folder for the list, at its first save. Should it fail, the save
+            // says why it cannot make its file there.
+            MakeListFolder(p.listFile);
+            result = keepUnreadable ? KeepUnreadableBeside(p, path) : ListFileWriteResult{};
+        }
         if (result.ok()) {
             keepUnreadable = false;
             result = SaveDeviceList(list, path, p.files, expected);
@@ -241,6 +288,13 @@ QuitSave SaveOnQuit(Program& p) {
             p.unreadable = false;
             p.savedChanges = list.changes();
             return QuitSave::Saved;
+        }
+        if (result.failedStep == ListFileSaveStep::Changed && expected != nullptr &&
+            !expected->present && StillEmpty(p, path, emptyFile)) {
+            // Another instance that started without a list too made the first, empty one:
+            // replacing it loses nothing. Only while it is still that empty file.
+            expected = &emptyFile;
+            continue;
         }
         if (result.failedStep == ListFileSaveStep::Changed) {
             const FileAnswer answer = AskAboutChange(p, path);
@@ -263,6 +317,8 @@ QuitSave SaveOnQuit(Program& p) {
                 continue;
             case AfterFailure::Back:
                 return QuitSave::BackToProgram;
+            case AfterFailure::Beside:
+                return SaveBeside(p, path);
             case AfterFailure::Leave:
                 return result.failedStep == ListFileSaveStep::SyncDirectory ? QuitSave::Saved
                                                                             : QuitSave::Failed;

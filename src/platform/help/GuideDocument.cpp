@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/help/GuideDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -413,26 +417,50 @@ const Node* GuideDocument::FindNode(std::string_view name) const {
 
 GuideDocument ReadGuideFile(const std::filesystem::path& file, std::error_code& error) {
     error.clear();
-    struct Closer {
-        void operator()(std::FILE* stream) const { std::fclose(stream); }
+    // Opened without waiting, so that a named pipe in the file's place cannot hold the program
+    // up; only a regular file is read.
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
     };
-    const std::unique_ptr<std::FILE, Closer> stream(std::fopen(file.c_str(), "rb"));
-    if (!stream) {
+    const Descriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (in.fd < 0) {
         error = LastError();
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0) {
+        error = LastError();
+        return {};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                           : std::errc::invalid_argument);
         return {};
     }
     std::string text;
     char buffer[64 * 1024];
-    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream.get())) {
-        text.append(buffer, count);
+    for (;;) {
+        const ssize_t count = ::read(in.fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            error = LastError();
+            return {};
+        }
+        if (count == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
         if (text.size() > kMaxGuideFileSize) {
             error = std::make_error_code(std::errc::file_too_large);
             return {};
         }
-    }
-    if (std::ferror(stream.get())) {
-        error = LastError();
-        return {};
     }
     return GuideDocument::Parse(text);
 }

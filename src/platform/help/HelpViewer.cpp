@@ -151,7 +151,10 @@ class HelpViewer final : public QWidget {
         file_ = file;
         std::error_code error;
         document_ = help::ReadGuideFile(file, error);
-        if (error) {
+        if (error == std::errc::invalid_argument) {
+            showFileNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpNotRegular))
+                             .arg(QString::fromStdString(file.string())));
+        } else if (error) {
             showFileNote(QString::fromUtf8(CatText(options_.catalog, texts::kHelpCannotOpen))
                              .arg(QString::fromStdString(file.string()),
                                   QString::fromStdString(ErrorText(error.value()))));

@@ -2,6 +2,7 @@
 #include "SessionBus.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,21 @@ constexpr const char* kAddressVariable = "DBUS_SESSION_BUS_ADDRESS";
 constexpr std::string_view kNoBus = "disabled:";
 constexpr std::string_view kUnixPath = "unix:path=";
 
+// The user's own runtime folder and bus socket, as libdbus asks of them (lstat, so that no link
+// leads elsewhere, and the owner the user): a folder or a socket of another user's would hand
+// the scripting port, and every look-up on the bus, to that user's bus.
+bool UsersOwnRuntimeFolder(const std::string& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool UsersOwnSocket(const std::string& socket) {
+    struct stat info {};
+    return ::lstat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+           info.st_uid == ::getuid();
+}
+
 }  // namespace
 
 void KeepToTheUsersSessionBus() {
@@ -28,8 +44,7 @@ void KeepToTheUsersSessionBus() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime != nullptr && *runtime == '/') {
         const std::string socket = std::string(runtime) + "/bus";
-        struct stat info {};
-        if (::stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+        if (UsersOwnRuntimeFolder(runtime) && UsersOwnSocket(socket)) {
             address = std::string(kUnixPath) + socket;
         }
     }

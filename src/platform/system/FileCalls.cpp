@@ -60,6 +60,10 @@ int PosixFileCalls::rename(const char* from, const char* to) {
     return ::rename(from, to);
 }
 
+int PosixFileCalls::renameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
 int PosixFileCalls::link(const char* from, const char* to) {
     return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
 }

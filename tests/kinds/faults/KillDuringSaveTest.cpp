@@ -178,12 +178,14 @@ TEST(KillDuringSave, ListIsAlwaysWholeAndNoTemporaryFileOutlivesTheNextSave) {
                                   << done << " saves; last call " << seen.back();
         (done == 0 && last ? unchanged : replaced)++;
 
-        const std::string temporary = ".devlist." + std::to_string(child) + ".tmp";
-        const std::set<std::string> names = NamesIn(folder.path());
-        ASSERT_TRUE(names == std::set<std::string>({"devlist"}) ||
-                    names == std::set<std::string>({"devlist", temporary}))
-            << testing::PrintToString(names);
-        temporaryLeft += names.contains(temporary) ? 1 : 0;
+        // The killed save's temporary file, if any: ".devlist.<pid>.<random>.tmp".
+        const std::string temporary = ".devlist." + std::to_string(child) + ".";
+        std::set<std::string> names = NamesIn(folder.path());
+        const bool left = std::erase_if(names, [&](const std::string& name) {
+                              return name.starts_with(temporary) && name.ends_with(".tmp");
+                          }) == 1;
+        ASSERT_EQ(names, std::set<std::string>({"devlist"}));
+        temporaryLeft += left ? 1 : 0;
 
         // The next save, by a process of its own, cleans up after the killed one.
         ASSERT_TRUE(SaveGeneration(list, base + 1000, platform::DefaultFileCalls()).ok());

@@ -34,8 +34,11 @@ int main(int argc, char** argv) {
     }
     platform::ListView& list = *program.objects.DeviceListView;
     if (std::string(argv[2]) != "--unchanged") {
+        const bool empty = list.entries() == 0;
         list.insert(std::string(argv[2]) + "| 00:00:5e:00:53:01", platform::ListView::kInsertTop);
-        list.remove(list.entries() - 1);
+        if (!empty) {
+            list.remove(list.entries() - 1);
+        }
     }
     std::printf("ready %ld\n", list.entries());
     std::fflush(stdout);

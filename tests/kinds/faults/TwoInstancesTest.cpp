@@ -196,6 +196,32 @@ TEST_P(TwoInstances, OneThatChangedNothingLeavesTheOthersSave) {
     EXPECT_EQ(FilesBeside(folder.path() / "bin").size(), 0u);
 }
 
+// Both started without a list file. The one that changed nothing leaves the first, empty list
+// file when it quits first, which the other's save then replaces without asking, as it held
+// nothing; when it quits last, it leaves the other's list as it is. Two that changed nothing
+// leave one empty file. Nothing goes beside it, and no one is asked.
+TEST_P(TwoInstances, WithoutAFileNeitherOverwritesTheOther) {
+    for (const bool bothIdle : {false, true}) {
+        SCOPED_TRACE(bothIdle ? "both unchanged" : "one changes");
+        TemporaryFolder folder;
+        fs::create_directories(folder / "bin");
+        Instance changing(folder.path(), bothIdle ? "--unchanged" : "Changing");
+        Instance idle(folder.path(), "--unchanged");
+        ASSERT_EQ(changing.ready(), bothIdle ? "ready 0" : "ready 1");
+        ASSERT_EQ(idle.ready(), "ready 0");
+        Instance& early = GetParam().firstQuitsFirst ? changing : idle;
+        Instance& late = GetParam().firstQuitsFirst ? idle : changing;
+        early.quit();
+        ASSERT_EQ(early.wait(), 0);
+        EXPECT_TRUE(fs::exists(folder / "bin" / "devlist"));
+        late.quit();
+        ASSERT_EQ(late.wait(), 0);
+        EXPECT_EQ(ReadBytes(folder / "bin" / "devlist"),
+                  bothIdle ? "" : BytesOf({"Changing| 00:00:5e:00:53:01"}));
+        EXPECT_EQ(NamesIn(folder / "bin"), std::set<std::string>{"devlist"});
+    }
+}
+
 // Long lists, so that the two saves overlap.
 TEST(TwoInstancesAtOnce, NeverTearTheFile) {
     const Entries start = StartingList(100'000);

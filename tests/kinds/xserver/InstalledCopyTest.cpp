@@ -141,4 +141,41 @@ TEST_F(InstalledCopy, KeepsTheListWhereXdgDataHomeSays) {
     EXPECT_FALSE(fs::exists(userList()));
 }
 
+// $XDG_DATA_HOME under a folder everyone can write, where another user made dorvale/ first,
+// open to all, with a list of theirs: nothing is read from it, and this run's list is not saved
+// as the list there for the other user to read. Ended by a signal, the run's list survives in a
+// new file of the user's alone beside it, and the other user's list keeps its bytes.
+TEST_F(InstalledCopy, RefusesADataFolderOfAnotherUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "another user's folder takes the superuser to make";
+    }
+    const uid_t stranger = static_cast<uid_t>(300000 + ::getpid() % 100000);
+    const fs::path shared = home().parent_path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path theirs = shared / "dorvale";
+    fs::create_directory(theirs);
+    const std::string planted = "Planted| 00:00:5e:00:53:66\n";
+    WriteBytes(theirs / "devlist", planted);
+    ASSERT_EQ(::chown((theirs / "devlist").c_str(), stranger, stranger), 0);
+    ASSERT_EQ(::chmod((theirs / "devlist").c_str(), 0666), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), stranger, stranger), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0777), 0);
+
+    const auto [status, said] = runAndTerminate(shared.string());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(theirs / "devlist"), planted);
+    EXPECT_EQ(ReadBytes(adminList()), kAdministrators);
+    std::set<std::string> names = NamesIn(theirs);
+    ASSERT_EQ(names.size(), 2u);
+    names.erase("devlist");
+    const std::string copy = *names.begin();
+    EXPECT_TRUE(copy.starts_with("devlist.this-run.")) << copy;
+    struct stat info {};
+    ASSERT_EQ(::lstat((theirs / copy).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadBytes(theirs / copy).find("Planted"), std::string::npos);
+}
+
 }  // namespace

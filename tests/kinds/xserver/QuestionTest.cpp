@@ -7,6 +7,7 @@
 // kept unless the user replaces it.
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +65,21 @@ void AnswerNextQuestionWith(Qt::Key key, QString& text) {
         }
     });
     poll->start(10);
+}
+
+// Clicks the answer labelled `label` in the next question once it is on the screen, and hands
+// over its text.
+void ClickInNextQuestion(const QString& label, QString& text) {
+    WhenAsked([label, &text](QMessageBox* question) {
+        text = question->text();
+        for (QAbstractButton* button : question->buttons()) {
+            if (button->text().remove(u'&') == label) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no answer " + label + " in " + question->text()));
+    });
 }
 
 std::size_t FilesIn(const std::filesystem::path& folder) {
@@ -134,28 +150,24 @@ void QuestionTest::unreadableFileIsToldAndKept() {
     running.program().objects.DeviceListView->insert("New| 00:00:5e:00:53:01", 0);
     QString question;
     AnswerNextQuestionWith(Qt::Key(key), question);
-    // Escape calls the quit off: the window is still there, and the user quits again, this time
-    // with Return.
+    // Neither Return nor Escape drops the new device: both call the quit off. The window is
+    // still there, and the user quits again, this time choosing to quit without saving.
     bool backInTheProgram = false;
     QString again;
-    if (key == Qt::Key_Escape) {
-        auto* after = new QTimer;
-        QObject::connect(after, &QTimer::timeout, after, [&, after] {
-            if (!question.isEmpty() && Shown("Requester") == nullptr) {
-                after->deleteLater();
-                backInTheProgram = running.program().objects.MainWindow->isOpen();
-                AnswerNextQuestionWith(Qt::Key_Return, again);
-                running.program().objects.App->returnId(platform::Application::kReturnIdQuit);
-            }
-        });
-        after->start(10);
-    }
+    auto* after = new QTimer;
+    QObject::connect(after, &QTimer::timeout, after, [&, after] {
+        if (!question.isEmpty() && Shown("Requester") == nullptr) {
+            after->deleteLater();
+            backInTheProgram = running.program().objects.MainWindow->isOpen();
+            ClickInNextQuestion(QStringLiteral("Quit without saving"), again);
+            running.program().objects.App->returnId(platform::Application::kReturnIdQuit);
+        }
+    });
+    after->start(10);
     QCOMPARE(running.quit(), 0);
     QVERIFY2(question.contains("did not come from that file"), qPrintable(question));
-    if (key == Qt::Key_Escape) {
-        QVERIFY(backInTheProgram);
-        QVERIFY2(again.contains("did not come from that file"), qPrintable(again));
-    }
+    QVERIFY(backInTheProgram);
+    QVERIFY2(again.contains("did not come from that file"), qPrintable(again));
     const std::filesystem::path list = running.folder().listFile();
     switch (kind) {
         case Unreadable::OpenRefused:

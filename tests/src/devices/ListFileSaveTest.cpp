@@ -290,7 +290,8 @@ TEST(FaultAtEveryCall, ListIsOldOrNewAndNothingIsLeftOver) {
             const std::set<std::string> names = NamesIn(folder.path());
             EXPECT_TRUE(names.contains("devlist"));
             const bool lookedForStale = result.ok() && clean[n] != FileCall::ListDirectory &&
-                                        clean[n] != FileCall::Kill && clean[n] != FileCall::Unlink;
+                                        clean[n] != FileCall::Kill &&
+                                        clean[n] != FileCall::Unlink && clean[n] != FileCall::Lstat;
             if (lookedForStale) {
                 EXPECT_EQ(names, std::set<std::string>{"devlist"});
             } else {
@@ -303,10 +304,7 @@ TEST(FaultAtEveryCall, ListIsOldOrNewAndNothingIsLeftOver) {
     EXPECT_GT(failures, 0u);
 }
 
-// Permissions and owner of the list survive a save, which replaces the file by a new one. A file
-// without write permission (0444) is saved too: its folder is the user's and the save does not
-// write into the old file but renames a new one over it; the new file is given 0444 again, so
-// the user's protection against changes by other programs stays as it was.
+// Permissions of the list survive a save, which replaces the file by a new one.
 class ModeKept : public testing::TestWithParam<mode_t> {};
 
 TEST_P(ModeKept, AcrossASave) {
@@ -320,8 +318,7 @@ TEST_P(ModeKept, AcrossASave) {
     EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"devlist"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ModeKept,
-                         testing::Values(0600, 0640, 0644, 0604, 0444, 0400, 0664, 0755),
+INSTANTIATE_TEST_SUITE_P(Modes, ModeKept, testing::Values(0600, 0640, 0644, 0604, 0664, 0755),
                          [](const auto& info) {
                              char name[16];
                              std::snprintf(name, sizeof name, "Mode%04o", info.param);
@@ -337,18 +334,43 @@ TEST(NewFile, FollowsTheUmask) {
     EXPECT_EQ(StatOf(folder / "devlist").st_mode & 07777, 0640u);
 }
 
-TEST(OwnerKept, WhenTheFileBelongsToSomeoneElse) {
+// A list file without write permission is protected on purpose: the save does not put a new
+// file in its place behind that protection, and says why.
+class WriteProtected : public testing::TestWithParam<mode_t> {};
+
+TEST_P(WriteProtected, IsNotReplaced) {
+    TemporaryFolder folder;
+    const fs::path list = folder / "devlist";
+    WriteBytes(list, BytesOf(kOld));
+    ASSERT_EQ(::chmod(list.c_str(), GetParam()), 0);
+    const ListFileWriteResult result = Save(list, kNew, platform::DefaultFileCalls());
+    EXPECT_EQ(result.failedStep, ListFileSaveStep::Refused);
+    EXPECT_NE(result.reason.english().find("write-protected"), std::string::npos)
+        << result.reason.english();
+    EXPECT_EQ(ReadBytes(list), BytesOf(kOld));
+    EXPECT_EQ(StatOf(list).st_mode & 07777, GetParam());
+    EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"devlist"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WriteProtected, testing::Values(0444, 0400, 0440),
+                         [](const auto& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Mode%04o", info.param);
+                             return std::string(name);
+                         });
+
+// The group of the list survives a save by the superuser.
+TEST(GroupKept, WhenTheSuperuserSaves) {
     if (::geteuid() != 0) {
-        GTEST_SKIP() << "only the superuser can give a file to someone else";
+        GTEST_SKIP() << "only the superuser can give a file to another group";
     }
     TemporaryFolder folder;
     const fs::path list = folder / "devlist";
     WriteBytes(list, BytesOf(kOld));
-    ASSERT_EQ(::chown(list.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chown(list.c_str(), 0, 8765), 0);
     ASSERT_EQ(::chmod(list.c_str(), 0640), 0);
     ASSERT_TRUE(Save(list, kNew, platform::DefaultFileCalls()).ok());
     const struct stat info = StatOf(list);
-    EXPECT_EQ(info.st_uid, 4321u);
     EXPECT_EQ(info.st_gid, 8765u);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(ReadBytes(list), BytesOf(kNew));
@@ -424,10 +446,28 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"ThroughTwoLinks",
                  {{"bin/devlist", "devlist.link"}, {"bin/devlist.link", "../store/l"}},
                  "store/l",
-                 true},
-        LinkCase{"Dangling", {{"devlist", "store/new"}}, "store/new", false},
-        LinkCase{"DanglingBeside", {{"devlist", "new-list"}}, "new-list", false}),
+                 true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A link that leads to no file is not followed: the save never creates a file somewhere else.
+TEST(DanglingLink, IsRefusedAndNothingIsCreated) {
+    for (const char* to : {"store/new", "new-list", "/missing/folder/list"}) {
+        SCOPED_TRACE(to);
+        TemporaryFolder folder;
+        fs::create_directories(folder / "store");
+        fs::create_symlink(to, folder / "devlist");
+        const ListFileWriteResult result =
+            Save(folder / "devlist", kNew, platform::DefaultFileCalls());
+        EXPECT_EQ(result.failedStep, ListFileSaveStep::Refused);
+        EXPECT_NE(result.reason.english().find((folder / "devlist").string() +
+                                               ": the link leads to no file"),
+                  std::string::npos)
+            << result.reason.english();
+        EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>({"devlist", "store"}));
+        EXPECT_EQ(NamesIn(folder / "store"), std::set<std::string>{});
+        EXPECT_TRUE(fs::is_symlink(folder / "devlist"));
+    }
+}
 
 TEST(LinkLoop, IsRefusedAndNothingChanges) {
     TemporaryFolder folder;
@@ -461,10 +501,12 @@ TEST(Leftovers, OfEndedProcessesOnlyAreRemoved) {
     EXPECT_EQ(NamesIn(folder.path()), expected);
 }
 
-TEST(Leftovers, WithTheOwnProcessIdIsReplaced) {
+// Left by an ended process that had the same id, in the old form and the new.
+TEST(Leftovers, WithTheOwnProcessIdAreRemoved) {
     TemporaryFolder folder;
     const fs::path list = folder / "devlist";
     WriteBytes(folder / (".devlist." + std::to_string(::getpid()) + ".tmp"), "stale");
+    WriteBytes(folder / (".devlist." + std::to_string(::getpid()) + ".Ab3dEf9h.tmp"), "stale");
 
     ASSERT_TRUE(Save(list, kOld, platform::DefaultFileCalls()).ok());
 

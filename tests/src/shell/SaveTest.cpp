@@ -131,6 +131,7 @@ void SaveTest::unchangedListLeavesTheFileAlone_data() {
         << Meanwhile::OtherProgramWrites << "Theirs| 00:00:5e:00:53:0a\n";
     QTest::newRow("file unreadable at start")
         << Meanwhile::FileUnreadable << QString::fromStdString(kOldFile);
+    // The first quit makes the list file, empty, as a first save does.
     QTest::newRow("no file") << Meanwhile::NoFile << QString();
 }
 
@@ -152,8 +153,8 @@ void SaveTest::unchangedListLeavesTheFileAlone() {
     QCOMPARE(running.quit(), 0);
     QCOMPARE(running.requester().questions, std::vector<std::string>{});
     if (listFile.isEmpty()) {
-        QVERIFY(!std::filesystem::exists(running.folder().listFile()));
-        QCOMPARE(NamesIn(running.folder().path() / "bin"), std::set<std::string>{});
+        QCOMPARE(running.folder().readListFile(), std::string());
+        QVERIFY(OnlyTheListIn(running.folder()));
         return;
     }
     QCOMPARE(running.folder().readListFile(), listFile.toStdString());

@@ -25,6 +25,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "EveryWindow.h"
 #include "FaultyFileCalls.h"
 #include "ProgramFixture.h"
@@ -460,9 +462,11 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
         const auto missing = running.folder().path() / "missing.guide";
         const auto empty = running.folder().path() / "empty.guide";
         std::ofstream{empty};
+        const auto pipe = running.folder().path() / "pipe.guide";
+        QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
         for (const auto& [file, node] :
              {std::pair{running.folder().path() / "Dorvale.guide", "Nowhere"},
-              std::pair{missing, "Main"}, std::pair{empty, "Main"}}) {
+              std::pair{missing, "Main"}, std::pair{empty, "Main"}, std::pair{pipe, "Main"}}) {
             platform::OpenHelp(file, node, nullptr, help);
             // The one that is open, not one that is closing.
             for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -506,9 +510,9 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
                 WakeNoticeText(running.program().catalog.get(), outcome, "0", "", 1, 1));
         }
         filledIn << QString::fromStdString(missing.string())
-                 << QString::fromStdString(empty.string()) << QApplication::font().family()
-                 << QFontInfo(QApplication::font()).family() << QGuiApplication::platformName()
-                 << QStyleFactory::keys();
+                 << QString::fromStdString(empty.string()) << QString::fromStdString(pipe.string())
+                 << QApplication::font().family() << QFontInfo(QApplication::font()).family()
+                 << QGuiApplication::platformName() << QStyleFactory::keys();
     }
     // The questions and notices about the list file, each where it comes up, each in a run of
     // its own, with the paths they name taken out: a path is a value, never translated.
@@ -535,6 +539,10 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
     // shows only when that call fails; the scenes make a few of them.
     std::set<int> onlyOnFailure;
     for (int id = texts::kCannotOpen.id; id <= texts::kChangedSinceRead.id; ++id) {
+        onlyOnFailure.insert(id);
+    }
+    // So do the reasons why the list or its folder is refused (kForeignLink to kTooLargeToRead).
+    for (int id = texts::kForeignLink.id; id <= texts::kTooLargeToRead.id; ++id) {
         onlyOnFailure.insert(id);
     }
     // The menus' keys show as their letters' marks in the titles, which the test above reads.

@@ -152,6 +152,9 @@ class FaultyFileCalls : public platform::FileCalls {
     int rename(const char* from, const char* to) override {
         return fails(FileCall::Rename) ? -1 : real_.rename(from, to);
     }
+    int renameNoReplace(const char* from, const char* to) override {
+        return fails(FileCall::Rename) ? -1 : real_.renameNoReplace(from, to);
+    }
     int link(const char* from, const char* to) override { return real_.link(from, to); }
     int unlink(const char* path) override {
         return fails(FileCall::Unlink) ? -1 : real_.unlink(path);

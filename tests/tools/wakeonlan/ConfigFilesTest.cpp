@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iostream>
+
 #include "Process.h"
 #include "wol/ConfigFiles.h"
 #include "wol/Password.h"
@@ -200,3 +202,111 @@ TEST(PasswordFiles, CheckedBeforeTheyAreRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A user id and group id that no one on the machine has, unique to this test process.
+uid_t StrangerId() {
+    return static_cast<uid_t>(300000 + ::getpid() % 100000);
+}
+
+}  // namespace
+
+// A configuration file decides where the wakes go and may hold a password: one that a user other
+// than the reader or root can change (the file itself, or a folder above it) is refused, whichever
+// source it is, and nothing of it is used.
+TEST(ConfigFiles, OneThatOthersCanChangeIsRefused) {
+    struct Case {
+        const char* label;
+        unsigned fileMode;
+        unsigned folderMode;
+        bool strangerOwnsFile;
+        bool strangerOwnsFolder;
+        bool strangersGroup;  // on the folder, or on the file where the file is group-writable
+        std::string refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"private", 0600, 0700, false, false, false, ""},
+        {"readable by all", 0644, 0755, false, false, false, ""},
+        {"writable by all", 0666, 0755, false, false, false,
+         "can be changed by others (mode 0666)"},
+        {"writable by others only", 0602, 0755, false, false, false,
+         "can be changed by others (mode 0602)"},
+        {"writable by another group", 0620, 0755, false, false, true,
+         "can be changed by others (mode 0620)"},
+        {"another user's", 0644, 0755, true, false, false, "is owned by another user (uid "},
+        {"in a folder all can change", 0644, 0777, false, false, false,
+         ", which others can change (mode 0777)"},
+        {"in a sticky shared folder", 0644, 01777, false, false, false, ""},
+        {"in another user's folder", 0644, 0755, false, true, false, " of another user"},
+        {"in a folder another group can change", 0644, 0775, false, false, true,
+         ", which others can change (mode 0775)"},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!root && (c.strangerOwnsFile || c.strangerOwnsFolder || c.strangersGroup)) {
+            std::cout << "skipped \"" << c.label << "\": only root can give a file away\n";
+            continue;
+        }
+        Files files;
+        const std::string folder = files.scratch.folder() + "/shared";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        const std::string path = folder + "/wakeonlan.conf";
+        Write(path, "address = 192.0.2.9\npassword = 11.22.33.44\n");
+        ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        const bool onFile = (c.fileMode & 020) != 0;
+        if (c.strangerOwnsFile || (c.strangersGroup && onFile)) {
+            ASSERT_EQ(
+                chown(path.c_str(), c.strangerOwnsFile ? StrangerId() : ::geteuid(), StrangerId()),
+                0);
+            ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
+        }
+        if (c.strangerOwnsFolder || (c.strangersGroup && !onFile)) {
+            ASSERT_EQ(chown(folder.c_str(), c.strangerOwnsFolder ? StrangerId() : ::geteuid(),
+                            StrangerId()),
+                      0);
+        }
+        for (const bool named : {false, true}) {
+            ConfigEnvironment environment = files.environment;
+            (named ? environment.only : environment.system) = path;
+            const wol::LoadedConfig loaded = wol::LoadConfig(environment);
+            if (c.refusal.empty()) {
+                // Only a file that only its owner can read may hold a password itself.
+                if ((c.fileMode & 044) == 0) {
+                    EXPECT_EQ(loaded.error, "");
+                    EXPECT_EQ(loaded.files.size(), 1u);
+                } else {
+                    EXPECT_NE(loaded.error.find("a password may only be kept in a file that "
+                                                "others cannot read"),
+                              std::string::npos)
+                        << loaded.error;
+                }
+                continue;
+            }
+            EXPECT_NE(loaded.error.find("configuration '" + path + "'"), std::string::npos)
+                << loaded.error;
+            EXPECT_NE(loaded.error.find(c.refusal), std::string::npos) << loaded.error;
+            EXPECT_TRUE(loaded.files.empty());
+        }
+    }
+}
+
+// The whole command: a configuration that others can change stops it with status 2 before
+// anything is sent.
+TEST(ConfigFiles, OneThatOthersCanChangeStopsTheCommand) {
+    woltest::UdpListener listener;
+    TempFile config("address = 127.0.0.1\nport = " + listener.portText() + "\n", 0666);
+    woltest::RunOptions options;
+    options.env = {{"WAKEONLAN_CONFIG", config.path()}};
+    const woltest::Result r = woltest::RunWakeOnLan({"00:11:22:33:44:55"}, options);
+    EXPECT_EQ(r.status, 2) << woltest::Describe(r);
+    EXPECT_NE(r.err.find("can be changed by others (mode 0666)"), std::string::npos) << r.err;
+    EXPECT_TRUE(listener.Drain().empty());
+    // Made private, the same file is used: the wake reaches the listener.
+    ASSERT_EQ(chmod(config.path().c_str(), 0600), 0);
+    const woltest::Result sent = woltest::RunWakeOnLan({"00:11:22:33:44:55"}, options);
+    EXPECT_EQ(sent.status, 0) << woltest::Describe(sent);
+    EXPECT_FALSE(listener.Drain().empty());
+}

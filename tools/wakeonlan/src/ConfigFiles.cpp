@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "FileText.h"
+#include "wol/ConfigTrust.h"
 #include "wol/Password.h"
 #include "wol/Text.h"
 
@@ -55,6 +56,16 @@ LoadedConfig LoadConfig(const ConfigEnvironment& environment) {
             }
             loaded.warnings.push_back(message + "; skipped");
             continue;
+        }
+        // It says where the wakes go and may hold a password: a file that someone else could
+        // have changed is not used at all, as a password file would not be.
+        if (const std::string refusal =
+                ConfigFileRefusal(source.path, file.mode, file.owner, file.group);
+            !refusal.empty()) {
+            loaded.error = "configuration " + Quote(source.path, 256) + " " + refusal +
+                           "; only its owner (or root) may be able to change it and the folders "
+                           "above it";
+            return loaded;
         }
         ConfigParseOptions options;
         options.isPrivate = !ReadableByOthers(file.mode);

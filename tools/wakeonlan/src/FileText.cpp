@@ -75,6 +75,8 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t maxBytes, bool must
     }
     SmallFile file;
     file.mode = info.st_mode;
+    file.owner = info.st_uid;
+    file.group = info.st_gid;
     std::size_t used = 0;
     for (;;) {
         // One byte beyond the limit shows a file that grew since fstat.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <future>
+#include <string_view>
 
 #include "devices/ListFile.h"
 #include "devices/ListFileLocation.h"
@@ -40,3 +41,8 @@ ListFileReadResult LoadDeviceList(platform::ListView& list, DeviceListReading&& 
 ListFileWriteResult SaveDeviceList(const platform::ListView& list,
                                    const std::filesystem::path& path, platform::FileCalls& files,
                                    const ListFileStamp* expected = nullptr);
+
+// Writes every entry of the list to a new file beside the list file (WriteListFileBeside).
+ListFileWriteResult SaveDeviceListBeside(const platform::ListView& list,
+                                         const std::filesystem::path& path, std::string_view what,
+                                         platform::FileCalls& files);

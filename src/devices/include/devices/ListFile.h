@@ -78,13 +78,17 @@ enum class ListFileSaveStep {
     Rename,         // putting it in place of the old file
     SyncDirectory,  // flushing the directory: the new list is in place but may not survive a crash
     Changed,        // another program changed the file since it was seen: it was left as it is
+    Refused,        // the file, a link on the way to it or its folder can be changed by another
+                    // user, a link leads to no file, or the file is write-protected: nothing
+                    // was written
 };
 
 struct ListFileWriteResult {
     ListFileSaveStep failedStep = ListFileSaveStep::None;
-    int error = 0;          // errno of the failed step
-    ListFileReason reason;  // for the user, naming the file or directory
-    ListFileStamp stamp;    // the file as written, when the new list is in place
+    int error = 0;               // errno of the failed step
+    ListFileReason reason;       // for the user, naming the file or directory
+    ListFileStamp stamp;         // the file as written, when the new list is in place
+    std::filesystem::path file;  // the file written: for a list saved beside, its new name
 
     bool ok() const { return failedStep == ListFileSaveStep::None; }
 };
@@ -114,8 +118,32 @@ ListFileWriteResult WriteListFile(const std::filesystem::path& path, std::size_t
                                   const ListLineRuns& linesFrom, platform::FileCalls& files,
                                   const ListFileStamp* expected = nullptr);
 
-// Keeps the list file as it is now under a second name `kept` in the same folder (the file itself
-// where the folder allows, else a copy), before it is replaced. Returns 0, also when there is no
-// file to keep, or the errno of the failure.
-int KeepListFileAs(const std::filesystem::path& list, const std::filesystem::path& kept,
-                   platform::FileCalls& files);
+// Whether WriteListFile would replace the list file at `path`, or refuse it (Resolve or Refused
+// with the reason): the links to it, its folder and the file itself checked, nothing written.
+ListFileWriteResult CheckListFileReplaceable(const std::filesystem::path& path,
+                                             platform::FileCalls& files);
+
+// The name of a file beside the list that holds what `what` says, written now:
+// "devlist.this-run.2026-12-21T03-40-12.<random>" beside "devlist", the time local; each call
+// draws another random part.
+std::filesystem::path BesideName(const std::filesystem::path& list, std::string_view what);
+
+// Writes the list to a new file beside the list file, with a name of BesideName, which nothing
+// held before: created with O_EXCL and O_NOFOLLOW, for the user alone (0600), a taken name drawn
+// again. The result's `file` names it.
+ListFileWriteResult WriteListFileBeside(const std::filesystem::path& list, std::string_view what,
+                                        std::size_t count, const ListLineRuns& linesFrom,
+                                        platform::FileCalls& files);
+
+// Keeps the list file as it is now under a second name beside it (BesideName with `what`), before
+// it is replaced: the file itself where the folder allows, else a copy for the user alone. A name
+// that is taken is never replaced but drawn again. Returns 0, also when there is no file to keep
+// (`kept` then empty), or the errno of the failure.
+int KeepListFileAs(const std::filesystem::path& list, std::string_view what,
+                   platform::FileCalls& files, std::filesystem::path& kept);
+
+// Moves the list file (or the link at its place) to a new name beside it, never replacing
+// anything there. Returns 0, also when there is no file to move (`kept` then empty), or the
+// errno of the failure.
+int MoveListFileAside(const std::filesystem::path& list, std::string_view what,
+                      platform::FileCalls& files, std::filesystem::path& kept);

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "devices/ListFile.h"
+#include "platform/FileCalls.h"
+
 // Where the device list lives. A portable program folder (the build tree, a folder the user
 // made) keeps the list in its bin/ where its user can write there. An installed one never
 // has a list written into it: every user, root too, keeps the list in the user's data
@@ -43,3 +46,8 @@ ListFileLocation FindListFile(const std::filesystem::path& programDir,
 // missing, for the user alone (mode 0700). Nothing for a list in the program folder. Returns 0,
 // or the errno of the failure.
 int MakeListFolder(const ListFileLocation& location);
+
+// Why the folder of a list in the user's data folder is not used (UserFolderRefusal): another
+// user owns it, or others can write in it. Empty for a folder that is the user's alone, for one
+// not made yet, and for a list in the program folder, whose folder the save checks itself.
+ListFileReason UserListFolderRefusal(const ListFileLocation& location, platform::FileCalls& files);

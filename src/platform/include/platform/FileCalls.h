@@ -29,6 +29,9 @@ class FileCalls {
     virtual int lstat(const char* path, struct stat* info) = 0;
     virtual ssize_t readlink(const char* path, char* buffer, std::size_t size) = 0;
     virtual int rename(const char* from, const char* to) = 0;
+    // rename, but failing with EEXIST where `to` is taken, whatever is there (renameat2 with
+    // RENAME_NOREPLACE).
+    virtual int renameNoReplace(const char* from, const char* to) = 0;
     // A second name for the file at `from`, a symbolic link there followed (linkat with
     // AT_SYMLINK_FOLLOW).
     virtual int link(const char* from, const char* to) = 0;
@@ -55,6 +58,7 @@ class PosixFileCalls : public FileCalls {
     int lstat(const char* path, struct stat* info) override;
     ssize_t readlink(const char* path, char* buffer, std::size_t size) override;
     int rename(const char* from, const char* to) override;
+    int renameNoReplace(const char* from, const char* to) override;
     int link(const char* from, const char* to) override;
     int unlink(const char* path) override;
     int listDirectory(const char* path,

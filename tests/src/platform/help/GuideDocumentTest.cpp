@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/help/GuideDocument.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -226,9 +229,15 @@ TEST(GuideDocumentTest, KeepsOnlyTheFirstProblems) {
 }
 
 TEST(GuideDocumentTest, ReportsWhyAFileCannotBeRead) {
+    // A named pipe with no writer: opened and refused at once, never waited on.
+    char folder[] = "/tmp/dorvale-guide-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string pipe = std::string(folder) + "/Dorvale.guide";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::pair<const char*, std::errc> cases[] = {
         {"/nonexistent/Dorvale.guide", std::errc::no_such_file_or_directory},
         {"/", std::errc::is_a_directory},
+        {pipe.c_str(), std::errc::invalid_argument},
     };
     for (const auto& [path, reason] : cases) {
         std::error_code error;
@@ -236,6 +245,8 @@ TEST(GuideDocumentTest, ReportsWhyAFileCannotBeRead) {
         EXPECT_EQ(error, std::make_error_code(reason)) << path;
         EXPECT_TRUE(document.nodes().empty());
     }
+    ::unlink(pipe.c_str());
+    ::rmdir(folder);
 }
 
 // Every page of the shipped help file is well formed and can be reached from the contents.

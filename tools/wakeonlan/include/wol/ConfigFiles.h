@@ -46,7 +46,8 @@ struct LoadedConfig {
 // Reads and parses the files of ConfigSources. A missing optional file is
 // skipped silently, one that exists but cannot be read (no permission, not a
 // regular file, too large) with a warning; a required one is an error, and
-// so is any bad line.
+// so is any bad line, and so is any file that someone other than the reader or root can change
+// (ConfigFileRefusal).
 LoadedConfig LoadConfig(const ConfigEnvironment& environment);
 
 }  // namespace wol

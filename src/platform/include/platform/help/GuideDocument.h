@@ -108,8 +108,9 @@ class GuideDocument {
     std::unordered_map<std::string, std::size_t> index_;  // lower-case name -> position in nodes_
 };
 
-// Reads and parses a guide file. On failure sets `error` (e.g. no_such_file_or_directory) and
-// returns an empty document.
+// Reads and parses a guide file. On failure sets `error` (e.g. no_such_file_or_directory;
+// is_a_directory for a folder, invalid_argument for anything else that is not a regular file,
+// such as a named pipe, which is never waited on) and returns an empty document.
 GuideDocument ReadGuideFile(const std::filesystem::path& file, std::error_code& error);
 
 }  // namespace platform::help
