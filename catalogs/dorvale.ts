@@ -502,6 +502,51 @@ Replace it with the list shown in this window, or quit and keep the other progra
         <extracomment>Shown in the help viewer when the help file is a named pipe, a folder or a device instead of a file. %1 is the help file's path.</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message id="dorvale-120">
+        <source>After a wake, tell me whether the device comes up</source>
+        <extracomment>Check box of the settings window, off at first. When on, Dorvale watches for the woken device and tells in a desktop notification whether it came up.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-121">
+        <source>%1 is up (after %2 s)</source>
+        <extracomment>Desktop notification after a wake, when the device came up. %1 is the device's name, %2 the seconds since the wake.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-122">
+        <source>%1 did not come up within 2 minutes</source>
+        <extracomment>Desktop notification after a wake, when the device did not come up in the two minutes it was watched. %1 is the device's name.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-123">
+        <source>%1 was not woken: %2</source>
+        <extracomment>Desktop notification after a wake, when the wake command failed. %1 is the device's name, %2 the command's own reason, in the language of the command.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-124">
+        <source>%1 was woken, but there is no address to watch: %2</source>
+        <extracomment>Desktop notification after a wake, when the wake was sent but no address of the device is known to watch whether it comes up. %1 is the device's name, %2 the command's own reason.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-125">
+        <source>the command WakeOnLAN could not be started</source>
+        <extracomment>Reason filled into &quot;%1 was not woken: %2&quot; when the wake command is not found or cannot be run.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-126">
+        <source>Wake</source>
+        <extracomment>Item of the tray icon's menu: opens the menu of devices to wake.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-127">
+        <source>More…</source>
+        <extracomment>Last item of the tray icon's Wake menu when the list holds more devices than it shows: shows the main window.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="dorvale-128">
+        <source>WakeOnLAN ended with status %1</source>
+        <extracomment>Reason filled into &quot;%1 was not woken: %2&quot; when the wake command failed without saying why. %1 is its exit status, a number.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="dorvale-165">
         <source>P</source>
         <extracomment>The key that opens the Project menu with Alt: one letter or digit, best one of the menu's title, where it is underlined; a key that is not in the title is shown after it in brackets. Neither the MUI menu nor a button of the main window may have the same key.</extracomment>

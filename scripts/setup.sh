@@ -39,6 +39,9 @@ packages=(
     # dbus-launch: the bus the D-Bus library would start of its own, which a test makes sure
     # Dorvale never leaves behind.
     dbus-x11
+    # The wake from the tray through a real tray host, and the notice after a wake through a
+    # real notification server, watched with dbus-monitor (dbus-bin, with dbus).
+    tint2 dunst
     # The command's benchmarks: timing, peak memory, and Debian's wakeonlan to
     # compare with (run only towards 127.0.0.1).
     hyperfine time wakeonlan

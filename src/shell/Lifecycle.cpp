@@ -8,6 +8,7 @@
 
 #include "QuitSave.h"
 #include "actions/DeviceHooks.h"
+#include "actions/OutsideOrders.h"
 #include "actions/WakeHook.h"
 #include "devices/DeviceListFile.h"
 #include "devices/ListDisplay.h"
@@ -54,7 +55,8 @@ void BindHooks(Program& p) {
                                const std::string_view* entry) {
         ListDisplay(p.catalog.get(), p.displayBuffer, columns, entry);
     };
-    p.hooks.WakeHook.procedure = [&p](long code) { return WakeHook(p.objects, p.commands, code); };
+    p.waking = std::make_unique<Waking>(p.objects, p.commands, p.catalog.get());
+    p.hooks.WakeHook.procedure = [&p](long code) { return WakeHook(p.objects, *p.waking, code); };
     p.hooks.AddEditHook.procedure = [&p](long code) { return AddEditHook(p.objects, code); };
     p.hooks.EditWindowHook.procedure = [&p](long code) { return EditWindowHook(p.objects, code); };
 }
@@ -116,6 +118,7 @@ FailureCode StartUp(Program& p) {
     }
     platform::Record(p.environment.trace, "create application");
     WireNotifications(p.objects, p.hooks);
+    p.objects.App->setDeviceOrders(OutsideOrders(p.objects, *p.waking));
 
     p.objects.MainWindow->setOpen(true);
     p.loaded = LoadDeviceList(*p.objects.DeviceListView, std::move(*p.listReading));

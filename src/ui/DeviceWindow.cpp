@@ -16,6 +16,7 @@
 #include "texts/FillIn.h"
 #include "texts/FixedTexts.h"
 #include "texts/Texts.h"
+#include "ui/MacPaste.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ platform::Group* Row(const std::vector<platform::Object*>& children, const char*
 }
 
 }  // namespace
+
+std::optional<MacParts> PastedMacParts(std::string_view pasted) {
+    return PastedOctets(pasted);
+}
 
 DeviceWindowObjects BuildDeviceWindow(const DeviceWindowKind& kind,
                                       const platform::Catalog* catalog) {

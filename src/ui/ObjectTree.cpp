@@ -5,8 +5,11 @@
 #include "MainWindow.h"
 #include "platform/AboutBox.h"
 #include "platform/Application.h"
+#include "platform/Catalog.h"
 #include "platform/Toolkit.h"
 #include "texts/FixedTexts.h"
+#include "texts/Texts.h"
+#include "ui/Settings.h"
 
 Objects BuildObjectTree(const ObjectTreeInputs& in) {
     Objects o;
@@ -43,6 +46,8 @@ Objects BuildObjectTree(const ObjectTreeInputs& in) {
     attributes.windows = {o.MainWindow, o.AboutWindow, o.AddWindow, o.EditWindow};
     attributes.requester = in.requester;
     attributes.catalog = in.catalog;
+    attributes.switches = {
+        {.key = kWakeFeedbackSetting, .label = CatText(in.catalog, texts::kSettingsWakeFeedback)}};
     o.App = platform::Application::Create(std::move(attributes));
     if (o.App == nullptr) {
         // Everything went with the failed application.

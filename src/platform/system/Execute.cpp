@@ -3,11 +3,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
+
+#include "Spawn.h"
 
 extern char** environ;
 
@@ -52,7 +55,8 @@ std::filesystem::path FindCommand(const std::string& name, const CommandSearch& 
     return {};
 }
 
-int Execute(const std::vector<std::string>& arguments, const CommandSearch& search) {
+pid_t SpawnCommand(const std::vector<std::string>& arguments, const CommandSearch& search,
+                   int errorFd) {
     if (arguments.empty()) {
         return -1;
     }
@@ -70,10 +74,26 @@ int Execute(const std::vector<std::string>& arguments, const CommandSearch& sear
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (errorFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+    }
     pid_t pid = 0;
     const int started = posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
+    return started == 0 ? pid : -1;
+}
+
+int OpenProcessDescriptor(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+int ExitStatusOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+int Execute(const std::vector<std::string>& arguments, const CommandSearch& search) {
+    const pid_t pid = SpawnCommand(arguments, search);
+    if (pid < 0) {
         return -1;
     }
     int status = 0;
@@ -82,7 +102,7 @@ int Execute(const std::vector<std::string>& arguments, const CommandSearch& sear
             return -1;
         }
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ExitStatusOf(status);
 }
 
 }  // namespace platform

@@ -40,6 +40,28 @@ bool SomeoneCanAnswer() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Orders that ask `orders` as it is when each is given, so that the program can give its own
+// after the port and the tray are made.
+DeviceOrders ForwardedTo(const DeviceOrders& orders) {
+    return {.devices =
+                [&orders](std::size_t most) {
+                    return orders.devices ? orders.devices(most) : std::vector<ShownDevice>{};
+                },
+            .wakeNamed =
+                [&orders](const std::string& nameOrMac) {
+                    return orders.wakeNamed ? orders.wakeNamed(nameOrMac) : WakeOrder{};
+                },
+            .wakeAt =
+                [&orders](std::size_t position) {
+                    return orders.wakeAt ? orders.wakeAt(position) : WakeOrder{};
+                },
+            .add =
+                [&orders](const std::string& name, const std::string& mac) {
+                    return orders.add ? orders.add(name, mac) : AddAnswer::NameRefused;
+                },
+            .busy = [&orders] { return orders.busy && orders.busy(); }};
+}
+
 }  // namespace
 
 Application::Application(QObject* object, ApplicationAttributes attributes)
@@ -95,6 +117,7 @@ Application* Application::Create(ApplicationAttributes attributes) {
         return ApplicationInfo{a.title,   a.author, a.copyright, a.description,
                                a.version, a.base,   a.listFile};
     };
+    commands.devices = ForwardedTo(app->deviceOrders_);
     app->scriptPort_ = ScriptPort::Open(app->attributes_.base, std::move(commands));
     app->sessionEnd_ = SessionEnd::Watch({.ended = [app] { app->endFromOutside(); },
                                           .saveNow =
@@ -221,6 +244,7 @@ void Application::setIconified(bool iconified) {
             commands.showWindows = [this] { setIconified(false); };
             commands.hideWindows = [this] { setIconified(true); };
             commands.quit = [this] { returnId(kReturnIdQuit); };
+            commands.devices = ForwardedTo(deviceOrders_);
             tray_ = TrayIcon::Create(*this, attributes_.diskObject, attributes_.title,
                                      attributes_.catalog, std::move(commands));
         }
@@ -258,14 +282,26 @@ void Application::aboutToolkit() {
 
 void Application::openConfigWindow() {
     if (configWindow_ == nullptr) {
-        configWindow_ = CreateSettingsWindow(attributes_.base, attributes_.catalog, [this] {
-            ForgetWindowPositions(attributes_.base);
-            // Windows closed from now on, and at the end, keep their places to themselves, so
-            // that the next start opens them at their first places.
-            positionsForgotten_ = true;
-        });
+        configWindow_ = CreateSettingsWindow(
+            attributes_.base, attributes_.catalog,
+            [this] {
+                ForgetWindowPositions(attributes_.base);
+                // Windows closed from now on, and at the end, keep their places to themselves,
+                // so that the next start opens them at their first places.
+                positionsForgotten_ = true;
+            },
+            attributes_.switches);
     }
     showToolkitWindow(configWindow_);
+}
+
+bool Application::switchOn(const std::string& key) const {
+    for (const SettingSwitch& choice : attributes_.switches) {
+        if (choice.key == key) {
+            return SwitchOn(attributes_.base, choice);
+        }
+    }
+    return false;
 }
 
 void Application::showToolkitWindow(QWidget* window) {

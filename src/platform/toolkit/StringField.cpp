@@ -90,6 +90,17 @@ bool RefusedInEveryField(QChar c) {
            category == QChar::Separator_Paragraph;
 }
 
+bool FieldHolds(const StringFieldAttributes& attributes, std::string_view text) {
+    const QByteArray bytes(text.data(), qsizetype(text.size()));
+    const QString shown = QString::fromUtf8(bytes);
+    if (shown.toUtf8() != bytes || CodePoints(shown) > qsizetype(attributes.maxLength)) {
+        return false;
+    }
+    const QString reject = QString::fromStdString(attributes.reject);
+    return std::none_of(shown.begin(), shown.end(),
+                        [&](QChar c) { return RefusedInEveryField(c) || reject.contains(c); });
+}
+
 // Works out what an edit inserted from the text, cursor and selection before
 // it, then holds the inserted part to the field's rules. Typing, pasting,
 // dropping and input methods all pass through here.

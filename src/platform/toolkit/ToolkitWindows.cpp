@@ -2,6 +2,7 @@
 #include "ToolkitWindows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -17,6 +18,7 @@
 #include "EscapeKey.h"
 #include "TextEscapes.h"
 #include "WindowFit.h"
+#include "platform/Application.h"
 #include "platform/Catalog.h"
 
 namespace platform {
@@ -94,7 +96,8 @@ QWidget* CreateAboutToolkitWindow(const Catalog* catalog) {
 }
 
 QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
-                              std::function<void()> forgetPositions) {
+                              std::function<void()> forgetPositions,
+                              const std::vector<SettingSwitch>& switches) {
     QVBoxLayout* layout = nullptr;
     QWidget* window =
         ToolkitDialog("ToolkitSettingsWindow",
@@ -147,8 +150,27 @@ QWidget* CreateSettingsWindow(const std::string& base, const Catalog* catalog,
             forget->setEnabled(false);
         });
 
+    for (const SettingSwitch& choice : switches) {
+        auto* box = new QCheckBox(QString::fromStdString(choice.label));
+        box->setObjectName(QString::fromStdString(choice.key));
+        box->setChecked(SwitchOn(base, choice));
+        layout->addWidget(box);
+        QObject::connect(box, &QCheckBox::toggled, window, [base, key = choice.key](bool on) {
+            QSettings settings;
+            settings.setValue(Group(base) + QLatin1Char('/') + QString::fromStdString(key), on);
+        });
+    }
+
     AddCloseButton(window, layout);
     return window;
+}
+
+bool SwitchOn(const std::string& base, const SettingSwitch& choice) {
+    QSettings settings;
+    return settings
+        .value(Group(base) + QLatin1Char('/') + QString::fromStdString(choice.key),
+               choice.byDefault)
+        .toBool();
 }
 
 void ForgetWindowPositions(const std::string& base) {

@@ -24,6 +24,46 @@ void Later(QObject* context, const std::function<void()>& command) {
     }
 }
 
+// A device's name as a menu item's text: "&" would mark a key, a tab would start a shortcut.
+QString MenuItemText(const std::string& name) {
+    QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
+}
+
+// Fills the Wake menu anew each time it opens, so that it shows the list as it is.
+void FillWakeMenu(QMenu* menu, QSystemTrayIcon* icon, const Catalog* catalog,
+                  const TrayCommands& commands) {
+    menu->clear();
+    const std::vector<ShownDevice> devices =
+        commands.devices.devices ? commands.devices.devices(TrayIcon::kWakeMenuDevices + 1)
+                                 : std::vector<ShownDevice>{};
+    // While a wake runs no other can start: its devices are shown, but cannot be chosen.
+    const bool busy = commands.devices.busy && commands.devices.busy();
+    for (std::size_t i = 0; i < devices.size() && i < TrayIcon::kWakeMenuDevices; ++i) {
+        QAction* item = menu->addAction(MenuItemText(devices[i].name));
+        item->setObjectName(QStringLiteral("TrayWakeDevice%1").arg(i));
+        item->setEnabled(!busy);
+        QObject::connect(item, &QAction::triggered, icon,
+                         [icon, i, wakeAt = commands.devices.wakeAt] {
+                             Later(icon, [i, wakeAt] {
+                                 const WakeOrder order = wakeAt ? wakeAt(i) : WakeOrder{};
+                                 if (order.answer == WakeAnswer::Started && order.run) {
+                                     order.run();
+                                 }
+                             });
+                         });
+    }
+    if (devices.size() > TrayIcon::kWakeMenuDevices) {
+        menu->addSeparator();
+        QAction* more = menu->addAction(QString::fromUtf8(CatText(catalog, texts::kTrayWakeMore)));
+        more->setObjectName(QStringLiteral("TrayWakeMore"));
+        QObject::connect(more, &QAction::triggered, icon,
+                         [icon, show = commands.showWindows] { Later(icon, show); });
+    }
+}
+
 }  // namespace
 
 struct TrayIcon::Parts {
@@ -51,6 +91,14 @@ std::unique_ptr<TrayIcon> TrayIcon::Create(Object& owner, const DiskObject* disk
     menu->setObjectName(QStringLiteral("TrayMenu"));
     QAction* showHide = menu->addAction(QString());
     showHide->setObjectName(QStringLiteral("TrayShowHide"));
+    // A menu of its own, which screen readers read as one.
+    QMenu* wakeMenu = new QMenu(QString::fromUtf8(CatText(catalog, texts::kTrayWake)), menu);
+    wakeMenu->setObjectName(QStringLiteral("TrayWakeMenu"));
+    QAction* wake = menu->addMenu(wakeMenu);
+    wake->setObjectName(QStringLiteral("TrayWake"));
+    QObject::connect(wakeMenu, &QMenu::aboutToShow, wakeMenu, [wakeMenu, icon, catalog, commands] {
+        FillWakeMenu(wakeMenu, icon, catalog, commands);
+    });
     menu->addSeparator();
     QAction* quit = menu->addAction(QString::fromUtf8(CatText(catalog, texts::kTrayQuit)));
     quit->setObjectName(QStringLiteral("TrayQuit"));
@@ -58,9 +106,11 @@ std::unique_ptr<TrayIcon> TrayIcon::Create(Object& owner, const DiskObject* disk
     const auto shown = [windowsShown = commands.windowsShown] {
         return windowsShown && windowsShown();
     };
-    const auto label = [catalog, showHide, shown] {
+    const auto label = [catalog, showHide, shown, wake, devices = commands.devices.devices] {
         showHide->setText(
             QString::fromUtf8(CatText(catalog, shown() ? texts::kTrayHide : texts::kTrayShow)));
+        // Nothing to wake in an empty list.
+        wake->setEnabled(devices && !devices(1).empty());
     };
     label();
     QObject::connect(menu, &QMenu::aboutToShow, menu, label);

@@ -130,8 +130,14 @@ bool Window::isOpen() const {
 }
 
 void Window::setSleep(bool asleep) {
+    const bool wasAsleep = asleep_;
     asleep_ = asleep;
     QWidget* w = widget();
+    auto* own = static_cast<WindowWidget*>(w);
+    if (asleep && !wasAsleep) {
+        QWidget* focus = w->focusWidget();
+        own->focusBeforeSleep = focus != nullptr && w->isAncestorOf(focus) ? focus : nullptr;
+    }
     for (QObject* child : w->children()) {
         // Its dialogs are windows of their own and stay awake.
         if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow()) {
@@ -146,6 +152,11 @@ void Window::setSleep(bool asleep) {
         w->setCursor(Qt::BusyCursor);
     } else {
         w->unsetCursor();
+        // The disabled widget lost the focus; a keyboard user goes on where they were.
+        if (wasAsleep && own->focusBeforeSleep != nullptr && w->focusWidget() == nullptr) {
+            own->focusBeforeSleep->setFocus(Qt::OtherFocusReason);
+        }
+        own->focusBeforeSleep = nullptr;
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace platform {
@@ -12,6 +13,8 @@ class WindowWidget : public QWidget {
   public:
     WindowWidget() = default;
     Window* window = nullptr;
+    // What had the keyboard focus when the window went to sleep: it has it again on waking.
+    QPointer<QWidget> focusBeforeSleep;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,11 +2,14 @@
 // Waking the selected device: which ways run the wake command, with what
 // argument, and that nothing else happens. The command is the recording
 // stand-in; it sends nothing.
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "GuiSteps.h"
 #include "HostileTexts.h"
 #include "ProgramFixture.h"
+#include "platform/Window.h"
 
 using namespace steps;
 
@@ -45,6 +48,8 @@ class WakeTest : public QObject {
     void commandIsLookedUpThenMayBeMissing();
     void hostileAddressStaysOneArgument_data();
     void hostileAddressStaysOneArgument();
+    void windowSleepsWhileTheCommandRunsThenHasItsFocusBack_data();
+    void windowSleepsWhileTheCommandRunsThenHasItsFocusBack();
 };
 
 void WakeTest::eachWayRunsTheCommandOnce_data() {
@@ -71,9 +76,8 @@ void WakeTest::eachWayRunsTheCommandOnce_data() {
     QTest::newRow("no blank after the bar")
         << QByteArray("NAS|aa:bb:cc:dd:ee:ff") << Trigger::Button << true << 1
         << QList<QByteArrayList>{{"aa:bb:cc:dd:ee:ff"}};
-    QTest::newRow("tab after the bar")
-        << QByteArray("NAS|\taa:bb:cc:dd:ee:ff ") << Trigger::Menu << true << 1
-        << QList<QByteArrayList>{{"aa:bb:cc:dd:ee:ff"}};
+    QTest::newRow("tab after the bar") << QByteArray("NAS|\taa:bb:cc:dd:ee:ff ") << Trigger::Menu
+                                       << true << 1 << QList<QByteArrayList>{{"aa:bb:cc:dd:ee:ff"}};
     QTest::newRow("nothing after the blank")
         << QByteArray("Lamp| ") << Trigger::Button << true << 1 << QList<QByteArrayList>{{}};
     QTest::newRow("carriage return of a CRLF file")
@@ -160,6 +164,37 @@ void WakeTest::hostileAddressStaysOneArgument() {
         expected = {{mac.substr(0, 246)}};
     }
     QCOMPARE(running.wakes(), expected);
+}
+
+void WakeTest::windowSleepsWhileTheCommandRunsThenHasItsFocusBack_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("the button, Space") << "WakeButton";
+    QTest::newRow("the list, Return") << "DeviceList";
+}
+
+void WakeTest::windowSleepsWhileTheCommandRunsThenHasItsFocusBack() {
+    QFETCH(QString, focused);
+    RunningProgram running({.listFile = "Office| 00:1a:2b:3c:4d:5e\n"});
+    ClickEntry(0);
+    QWidget* widget = focused == "DeviceList" ? static_cast<QWidget*>(List())
+                                              : RunningProgram::find<QPushButton>("WakeButton");
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+    // Looked at on every turn of the event loop, which goes on while the command runs.
+    bool asleep = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        asleep =
+            asleep || (running.program().objects.MainWindow->isAsleep() && !widget->isEnabled());
+    });
+    look.start(0);
+    QTest::keyClick(widget, focused == "DeviceList" ? Qt::Key_Return : Qt::Key_Space);
+    QTRY_COMPARE(running.wakes().size(), std::size_t(1));
+    look.stop();
+    QVERIFY(asleep);
+    QVERIFY(!running.program().objects.MainWindow->isAsleep());
+    QVERIFY(widget->isEnabled());
+    QVERIFY(widget->hasFocus());
 }
 
 QTEST_APPLESS_MAIN(WakeTest)

@@ -39,6 +39,7 @@
 #include "texts/FixedTexts.h"
 #include "texts/Texts.h"
 #include "texts/Version.h"
+#include "ui/WakeNotices.h"
 
 namespace {
 
@@ -479,6 +480,10 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
         for (const bool windowsShown : {true, false}) {
             platform::TrayCommands commands;
             commands.windowsShown = [windowsShown] { return windowsShown; };
+            // More devices than the Wake menu shows, so that it ends in "More…".
+            commands.devices.devices = [](std::size_t most) {
+                return std::vector<platform::ShownDevice>(most, {"0", "1"});
+            };
             const auto tray =
                 platform::TrayIcon::Create(*running.program().objects.App, nullptr, "Dorvale",
                                            running.program().catalog.get(), commands);
@@ -488,8 +493,21 @@ void CatalogTest::noTextOfThePortStaysEnglish() {
                     for (QAction* item : menu->actions()) {
                         texts << item->text();
                     }
+                    if (auto* wake = menu->findChild<QMenu*>("TrayWakeMenu")) {
+                        emit wake->aboutToShow();
+                        for (QAction* item : wake->actions()) {
+                            texts << item->text();
+                        }
+                    }
                 }
             }
+        }
+        // The desktop notifications after a wake, one for each way the watch ends.
+        for (const WakeOutcome outcome :
+             {WakeOutcome::Up, WakeOutcome::NotUp, WakeOutcome::NoAddress, WakeOutcome::Failed,
+              WakeOutcome::NotStarted}) {
+            texts << QString::fromStdString(
+                WakeNoticeText(running.program().catalog.get(), outcome, "0", "", 1, 1));
         }
         filledIn << QString::fromStdString(missing.string())
                  << QString::fromStdString(empty.string()) << QString::fromStdString(pipe.string())

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Execute.h"
+#include "actions/Waking.h"
 #include "ui/Objects.h"
 
-// Runs the wake command with the selected device's MAC address and waits
-// for it to end. Nothing is shown, before, during or after; a missing or
-// failing command changes nothing. Returns 0.
-long WakeHook(const Objects& objects, const platform::CommandSearch& commands, long actionCode);
+// Runs the wake command with the selected device's MAC address (Waking::wake) and returns at
+// its end. Nothing is shown of the command; a missing or failing command changes nothing.
+// Returns 0.
+long WakeHook(const Objects& objects, Waking& waking, long actionCode);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeviceOrders.h"
 #include "platform/Hook.h"
 #include "platform/Object.h"
 #include "platform/Requester.h"
@@ -22,6 +23,14 @@ class Window;
 class TrayIcon;
 class ScriptPort;
 class SessionEnd;
+
+// A choice of the program's own in the settings window: a check box, kept under the base name
+// with `key`, which also names the box.
+struct SettingSwitch {
+    std::string key;
+    std::string label;
+    bool byDefault = false;
+};
 
 struct ApplicationAttributes {
     std::string title;
@@ -40,6 +49,8 @@ struct ApplicationAttributes {
     Requester* requester = nullptr;
     // The texts of the layer's own windows, and the language of Qt's; may be null.
     const Catalog* catalog = nullptr;
+    // The program's own choices, below the toolkit's in the settings window.
+    std::vector<SettingSwitch> switches;
 };
 
 // The application: it owns every window and the menu strip, runs the input
@@ -61,6 +72,10 @@ class Application : public Object {
     void returnId(long id);
 
     long callHook(const Hook& hook, long actionCode);
+    // Whether the quit id waits for the next input call: a wait for a command gives up then.
+    bool quitPending() const { return pendingId_ == kReturnIdQuit; }
+    // The orders that the tray's Wake menu and the scripting port give the program's list.
+    void setDeviceOrders(DeviceOrders orders) { deviceOrders_ = std::move(orders); }
 
     // Hidden to a tray icon, or minimised where there is no tray.
     void setIconified(bool iconified);
@@ -68,6 +83,8 @@ class Application : public Object {
 
     void aboutToolkit();
     void openConfigWindow();
+    // Whether the program's choice `key` is on, as the settings window keeps it.
+    bool switchOn(const std::string& key) const;
     // The window positions were forgotten in the settings window: none is remembered again
     // in this run.
     bool positionsForgotten() const { return positionsForgotten_; }
@@ -126,6 +143,7 @@ class Application : public Object {
     bool savingForSession_ = false;
     QObject* openQuestion_ = nullptr;
     std::unique_ptr<ToolkitTranslations> translations_;
+    DeviceOrders deviceOrders_;
 };
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/DeviceOrders.h"
+
 namespace platform {
 
 // What the port's Info command tells about the program.
@@ -25,6 +27,9 @@ struct ScriptPortCommands {
     std::function<void()> hide;
     std::function<void()> show;
     std::function<ApplicationInfo()> info;
+    // Wake, List and Add: answered at once, the wake itself run from the event loop after the
+    // reply.
+    DeviceOrders devices = {};
 };
 
 // The program's scripting port: a service on the user's D-Bus session bus, which only
@@ -32,7 +37,10 @@ struct ScriptPortCommands {
 // `io.github.dorvale.<base>`, later ones `…<base>_2`, `…<base>_3`, … (a name element
 // cannot start with a digit). Each serves the object `/<base>` with the interface
 // `io.github.dorvale.Port`: Quit, Hide, Show, and Info, which returns a{ss} with the keys
-// title, author, copyright, description, version, base and list (the list file in use).
+// title, author, copyright, description, version, base and list (the list file in use); Wake(s)
+// wakes a device by name or MAC address, List() returns a(ss), the devices' names and MAC
+// addresses, and Add(ss) adds one. A refused order is an error named
+// `io.github.dorvale.Port.Error.<why>`: NoSuchDevice, Busy, InvalidName, InvalidMac.
 class ScriptPort {
   public:
     static constexpr const char* kServicePrefix = "io.github.dorvale.";

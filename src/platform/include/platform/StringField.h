@@ -26,6 +26,10 @@ struct StringFieldAttributes {
     std::string objectName;
 };
 
+// Whether a field of these attributes would hold `text` as it is: valid UTF-8 within its limit,
+// without a refused character. What a script gives in place of typing is held to this.
+bool FieldHolds(const StringFieldAttributes& attributes, std::string_view text);
+
 // A single-line text field. Typed and pasted text is held to the same rules:
 // refused characters are dropped, and what would pass the limit is ignored.
 // Alt or Super with a key never types: it is a key of the window.

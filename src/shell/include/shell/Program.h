@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "actions/Waking.h"
 #include "devices/DeviceListFile.h"
 #include "devices/ListDisplay.h"
 #include "devices/ListFile.h"
@@ -47,6 +48,8 @@ struct Program {
     std::unique_ptr<platform::DiskObject> icon;
 
     Hooks hooks;
+    // The wakes, one at a time, and the watches after them.
+    std::unique_ptr<Waking> waking;
     Objects objects;
     DisplayBuffer displayBuffer;
 
