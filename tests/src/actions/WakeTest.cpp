@@ -2,18 +2,30 @@
 // Waking the selected device: which ways run the wake command, with what
 // argument, and that nothing else happens. The command is the recording
 // stand-in; it sends nothing.
+#include <signal.h>
+
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
 #include "GuiSteps.h"
 #include "HostileTexts.h"
 #include "ProgramFixture.h"
+#include "TemporaryFolder.h"
 #include "platform/Window.h"
 
 using namespace steps;
 
 namespace {
+
+// The hanging stand-in's process id, once it has written it.
+pid_t StandInPid(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+}
 
 using Runs = std::vector<std::vector<std::string>>;
 
@@ -174,25 +186,33 @@ void WakeTest::windowSleepsWhileTheCommandRunsThenHasItsFocusBack_data() {
 
 void WakeTest::windowSleepsWhileTheCommandRunsThenHasItsFocusBack() {
     QFETCH(QString, focused);
+    // The stand-in hangs until the test ends it, so the sleep is seen however fast it runs.
+    TemporaryFolder folder;
+    const std::filesystem::path pidFile = folder.path() / "stand-in.pid";
+    qputenv("DORVALE_STAND_IN_HANG", QByteArray::fromStdString(pidFile.string()));
     RunningProgram running({.listFile = "Office| 00:1a:2b:3c:4d:5e\n"});
     ClickEntry(0);
     QWidget* widget = focused == "DeviceList" ? static_cast<QWidget*>(List())
                                               : RunningProgram::find<QPushButton>("WakeButton");
     widget->setFocus();
     QTRY_VERIFY(widget->hasFocus());
-    // Looked at on every turn of the event loop, which goes on while the command runs.
+    // The wake runs the event loop until the command ends: looked at from inside it, once the
+    // stand-in is there, and then the stand-in is ended (the program reaps its own child).
     bool asleep = false;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        asleep =
-            asleep || (running.program().objects.MainWindow->isAsleep() && !widget->isEnabled());
+        if (const pid_t standIn = StandInPid(pidFile); standIn > 0) {
+            look.stop();
+            asleep = running.program().objects.MainWindow->isAsleep() && !widget->isEnabled();
+            ::kill(standIn, SIGKILL);
+        }
     });
-    look.start(0);
+    look.start(1);
     QTest::keyClick(widget, focused == "DeviceList" ? Qt::Key_Return : Qt::Key_Space);
-    QTRY_COMPARE(running.wakes().size(), std::size_t(1));
-    look.stop();
+    qunsetenv("DORVALE_STAND_IN_HANG");
+    QCOMPARE(running.wakes().size(), std::size_t(1));
     QVERIFY(asleep);
-    QVERIFY(!running.program().objects.MainWindow->isAsleep());
+    QTRY_VERIFY(!running.program().objects.MainWindow->isAsleep());
     QVERIFY(widget->isEnabled());
     QVERIFY(widget->hasFocus());
 }
