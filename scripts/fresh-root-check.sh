@@ -119,22 +119,11 @@ step "./scripts/setup.sh test, offline"
 inside offline './scripts/setup.sh test' >>"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
     grep -E '^[0-9]+% tests passed|^\s+[0-9]+ - .*\((Failed|Not Run|Timeout)\)$' "$log" >&2 || tail -n 40 "$log" >&2
-    # A test that fails now and then (one that races its window manager, say) is reported
-    # without failing the check when it passes in one of three more runs of the failed tests,
-    # one at a time; a test that fails in all of them fails the check.
-    for attempt in 1 2 3; do
-        step "the failed tests once more, one at a time ($attempt of 3)"
-        status=0
-        inside offline 'cd build && ctest --rerun-failed --output-on-failure' >>"$log" 2>&1 ||
-            status=$?
-        [ "$status" -ne 0 ] || break
-    done
-    if [ "$status" -ne 0 ]; then
-        echo "FAIL: ./scripts/setup.sh test fails on a fresh root (all of it in $log)" >&2
-        exit 1
-    fi
-    echo "WARNING: the tests above failed, then passed when run again: they fail now and then" >&2
+    echo "FAIL: ./scripts/setup.sh test fails on a fresh root (all of it in $log)" >&2
+    exit 1
 fi
+# The command itself runs a failed test again alone; say so when it had to.
+grep '^WARNING: the tests named above' "$log" >&2 || true
 step "scripts/package.sh"
 inside 'scripts/package.sh' >>"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then

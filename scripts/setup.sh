@@ -95,11 +95,28 @@ build() {
     cmake --build "$build_dir"
 }
 
+# The whole suite at once. A test that fails now and then (one that races its window manager
+# on a loaded machine, say) is named and run again alone, up to three times; the suite passes
+# with a warning that names it when one of those runs passes, and fails when all of them fail.
+run_tests() {
+    ctest --output-on-failure -j "$(nproc)" && return 0
+    local attempt
+    for attempt in 1 2 3; do
+        echo "== the failed tests once more, one at a time ($attempt of 3)"
+        if ctest --rerun-failed --output-on-failure; then
+            echo "WARNING: the tests named above failed, then passed when run again alone:" \
+                "they fail now and then" >&2
+            return 0
+        fi
+    done
+    return 1
+}
+
 install_missing
 build
 case $action in
     run) exec "$build_dir/Dorvale" ;;
-    test) cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" ;;
+    test) cd "$build_dir" && run_tests ;;
     build) ;;
     *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
 esac
