@@ -3,6 +3,8 @@
 // tray is offered, the compositor never tells a window's place and a minimised window cannot
 // be brought back by the program: Hide leaves the main window shown and D-Bus Show brings it
 // back, no window place is kept, and each window is titled exactly as its text says.
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +21,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GuiSteps.h"
@@ -172,6 +174,43 @@ void WaylandTest::windowsAreTitledAsTheirTextsSay() {
     QCOMPARE(running.quit(), 0);
 }
 
+namespace {
+
+// Whether every one of `names` is in `folder` within `most`: woken by the kernel as each
+// file is made there (inotify), never by a timer.
+bool AppearWithin(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                  std::chrono::milliseconds most) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+        if (watch >= 0) {
+            ::close(watch);
+        }
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + most;
+    auto allThere = [&] {
+        return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+            return std::filesystem::exists(folder / name);
+        });
+    };
+    bool there = allThere();
+    while (!there) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd made{watch, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&made, 1, int(left.count())) != 1) {
+            break;
+        }
+        char events[4096];
+        [[maybe_unused]] const ssize_t got = ::read(watch, events, sizeof events);
+        there = allThere();
+    }
+    ::close(watch);
+    return there;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // A runtime folder and a socket of the test's own, so that runs side by side never meet.
     char runtime[] = "/tmp/dorvale-wayland-XXXXXX";
@@ -188,15 +227,10 @@ int main(int argc, char** argv) {
         session::Child weston({WESTON_PATH, "--backend=headless-backend.so", "--socket=" + socket,
                                "--idle-time=0", "--log=" + (folder / "weston.log").string()},
                               environment.get());
-        // Ready once its socket takes connections; asked again until then.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!std::filesystem::exists(folder / (socket + ".lock")) ||
-               !std::filesystem::exists(folder / socket)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                std::fprintf(stderr, "weston did not start\n");
-                return 1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Ready once its socket and its lock are there: woken by each file made in the folder.
+        if (!AppearWithin(folder, {socket + ".lock", socket}, std::chrono::seconds(30))) {
+            std::fprintf(stderr, "weston did not start\n");
+            return 1;
         }
         ::setenv("XDG_RUNTIME_DIR", runtime, 1);
         ::setenv("WAYLAND_DISPLAY", socket.c_str(), 1);

@@ -46,23 +46,23 @@ relay_cleanup() {
 }
 trap relay_cleanup EXIT
 
-relay_namespace() {  # prints the pid of a process that holds a fresh network namespace
-    unshare -n sleep 100000 </dev/null >/dev/null 2>&1 &
-    echo $!
+# relay_namespace NAME: a process that holds a fresh network namespace until the script ends,
+# its pid in $relay_holder. It says so from inside once there, so links can move in at once.
+relay_namespace() {
+    local said=$relay_dir/$1.said hold=$relay_dir/$1.hold held
+    mkfifo "$said" "$hold"
+    unshare -n sh -c 'echo inside; exec cat >/dev/null' <"$hold" >"$said" 2>/dev/null &
+    relay_holder=$!
+    relay_pids+=("$relay_holder")
+    exec {held}>"$hold"  # cat's input, open until the script ends
+    read -r -t 5 _ <"$said" || relay_skip "no namespace was made"
 }
-away_pid=$(relay_namespace)
-home_pid=$(relay_namespace)
-target_pid=$(relay_namespace)
-relay_pids+=("$away_pid" "$home_pid" "$target_pid")
-# The holders must have entered their namespaces before links move into them.
-for pid in "$away_pid" "$home_pid" "$target_pid"; do
-    for _ in $(seq 100); do
-        [ "$(readlink /proc/$pid/ns/net)" != "$(readlink /proc/self/ns/net)" ] && break
-        sleep 0.02
-    done
-    [ "$(readlink /proc/$pid/ns/net)" != "$(readlink /proc/self/ns/net)" ] ||
-        relay_skip "no namespace was made"
-done
+relay_namespace away
+away_pid=$relay_holder
+relay_namespace home
+home_pid=$relay_holder
+relay_namespace target
+target_pid=$relay_holder
 in_away() { nsenter -t "$away_pid" -n "$@"; }
 in_home() { nsenter -t "$home_pid" -n "$@"; }
 in_target() { nsenter -t "$target_pid" -n "$@"; }
@@ -119,10 +119,8 @@ CONFIG
 nsenter -t "$home_pid" -n /usr/sbin/sshd -D -f "$relay_dir/sshd_config" -E "$relay_dir/sshd.log" &
 sshd_pid=$!
 relay_pids+=("$sshd_pid")
-for _ in $(seq 200); do
-    grep -q "Server listening" "$relay_dir/sshd.log" 2>/dev/null && break
-    sleep 0.02
-done
+# Woken by each line sshd logs (tail follows the file through inotify), for 4 s at most.
+timeout 4 tail -n +1 -F "$relay_dir/sshd.log" 2>/dev/null | grep -q -m 1 "Server listening" || true
 grep -q "Server listening" "$relay_dir/sshd.log" 2>/dev/null ||
     relay_skip "sshd did not start: $(tail -n 3 "$relay_dir/sshd.log" 2>/dev/null)"
 
@@ -163,9 +161,20 @@ relay_connections() {
     grep -c "Accepted publickey" "$relay_dir/sshd.log" || true
 }
 
+# relay_said_ready FIFO WHAT: waits for the "ready" line a program started in the background writes
+# to FIFO once it listens, 5 s at most; the test ends if it does not come.
+relay_said_ready() {
+    local line=
+    read -r -t 5 line <"$1" || true
+    [ "$line" = ready ] && return 0
+    echo "$2 did not start"
+    exit 1
+}
+
 # The target's listener on port 9: each datagram as a line of hex in $relay_dir/packets.
 relay_start_listener() {
     : >"$relay_dir/packets"
+    rm -f "$relay_dir/listener.ready" && mkfifo "$relay_dir/listener.ready"
     nsenter -t "$target_pid" -n "$relay_python" -u -c '
 import socket, sys
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -179,21 +188,16 @@ while True:
     out.flush()
 ' "$relay_dir/packets" >"$relay_dir/listener.ready" &
     relay_pids+=("$!")
-    for _ in $(seq 200); do
-        grep -q ready "$relay_dir/listener.ready" && return 0
-        sleep 0.02
-    done
-    echo "the listener did not start"
-    exit 1
+    relay_said_ready "$relay_dir/listener.ready" "the listener"
 }
 
 # Every datagram the listener has, after waiting briefly for `$1` of them.
 relay_packets() {
     local want=${1:-0}
-    for _ in $(seq 100); do
-        [ "$(wc -l <"$relay_dir/packets")" -ge "$want" ] && break
-        sleep 0.02
-    done
+    # Woken by each datagram the listener writes (tail follows the file), for 2 s at most.
+    if [ "$want" -gt 0 ]; then
+        timeout 2 tail -n +1 -f "$relay_dir/packets" | head -n "$want" >/dev/null || true
+    fi
     cat "$relay_dir/packets"
 }
 
@@ -208,6 +212,7 @@ relay_magic() {
 # Wake-on-LAN frame that leaves it, in $relay_dir/away-sent.
 relay_start_sniffer() {
     : >"$relay_dir/away-sent"
+    rm -f "$relay_dir/sniffer.ready" && mkfifo "$relay_dir/sniffer.ready"
     nsenter -t "$away_pid" -n "$relay_python" -u -c '
 import socket, sys
 s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))
@@ -229,10 +234,5 @@ while True:
     out.flush()
 ' "$relay_dir/away-sent" >"$relay_dir/sniffer.ready" &
     relay_pids+=("$!")
-    for _ in $(seq 200); do
-        grep -q ready "$relay_dir/sniffer.ready" && return 0
-        sleep 0.02
-    done
-    echo "the sniffer did not start"
-    exit 1
+    relay_said_ready "$relay_dir/sniffer.ready" "the sniffer"
 }
