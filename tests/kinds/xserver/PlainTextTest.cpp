@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <fstream>
 
+#include "KeyMarks.h"
 #include "ProgramFixture.h"
 #include "XServer.h"
 #include "platform/Application.h"
@@ -31,18 +32,6 @@ QString ShownCharacters(const QString& text, Qt::TextFormat format) {
         return document.toPlainText();
     }
     return text;
-}
-
-// A text whose "&" marks a key, as its control shows it: "&&" is one "&".
-QString WithoutKeyMarks(const QString& text) {
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) {
-            ++i;
-        }
-        shown += text[i];
-    }
-    return shown;
 }
 
 QString ShownBy(const QLabel* label) {

@@ -22,6 +22,7 @@
 #include <map>
 
 #include "EveryWindow.h"
+#include "KeyMarks.h"
 #include "ProgramFixture.h"
 #include "texts/Texts.h"
 
@@ -96,18 +97,6 @@ QString MarkedAs(QString text) {
     return text;
 }
 
-// A control's text without the "&" that marks its key.
-QString Shown(const QString& text) {
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) {
-            ++i;
-        }
-        shown += text[i];
-    }
-    return shown;
-}
-
 QStringList ShapeFaults(const std::map<int, QString>& sources,
                         const std::map<int, QString>& translations) {
     QStringList faults;
@@ -129,7 +118,7 @@ QStringList ShapeFaults(const std::map<int, QString>& sources,
     for (const TextId key : {texts::kProjectMenuKey, texts::kToolkitMenuKey}) {
         const auto found = translations.find(key.id);
         if (found != translations.end() && !found->second.isEmpty()) {
-            const QString letter = Shown(MarkedAs(found->second));
+            const QString letter = WithoutKeyMarks(MarkedAs(found->second));
             if (letter.size() != 1 || !letter[0].isLetterOrNumber()) {
                 faults << QStringLiteral("dorvale-%1 is \"%2\", not one letter or digit")
                               .arg(key.id)
@@ -155,12 +144,13 @@ std::vector<KeyHolder> AltKeysOf(QWidget* window, const std::map<int, QString>& 
             return;
         }
         // The texts that give it: with its key where they mark one, else as it is shown.
-        const QString shown = Shown(text);
+        const QString shown = WithoutKeyMarks(text);
         QStringList givers;
         for (const bool marked : {true, false}) {
             for (const auto& [id, translation] : translations) {
                 const QString held = MarkedAs(translation);
-                if (!translation.isEmpty() && (marked ? held == text : Shown(held) == shown)) {
+                if (!translation.isEmpty() &&
+                    (marked ? held == text : WithoutKeyMarks(held) == shown)) {
                     givers << QStringLiteral("dorvale-%1").arg(id);
                 }
             }
